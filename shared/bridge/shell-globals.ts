@@ -1,0 +1,40 @@
+/**
+ * The two globals that the desktop program's page script defines before the page's own scripts run.
+ * Outside the desktop program neither exists.
+ *
+ * Wire contract with the native side (one JSON text each way):
+ * - `post(text)` sends {"cmd": command key, "args": arguments} and resolves with the reply's JSON text,
+ *   or rejects with an Error whose message is the native error text (a refused command included).
+ * - Byte arrays travel as {"$bytes": Base64} in both directions (see wire.ts).
+ * - Events reach the page as `deliver(handlerId, eventText)`, eventText being the JSON of
+ *   {"event": name, "id": listener id, "payload": value}; `deliver` calls the callback that the page
+ *   registered in `callbacks` under that id and ignores unknown ids.
+ */
+export interface ShellInternals {
+  post(text: string): Promise<string>;
+  callbacks: Map<number, (eventText: string) => void>;
+  deliver(handlerId: number, eventText: string): void;
+}
+
+export interface ShellInfo {
+  readonly version: string;
+}
+
+declare global {
+  interface Window {
+    __QUARN_SHELL_INTERNALS__?: ShellInternals;
+    __QUARN_SHELL__?: ShellInfo;
+  }
+}
+
+/** True when the desktop program's page bridge is present; evaluated on every call. */
+export function isDesktopShell(): boolean {
+  return typeof window !== "undefined" && (window.__QUARN_SHELL_INTERNALS__ !== undefined || window.__QUARN_SHELL__ !== undefined);
+}
+
+/** The page bridge, or an error that says the page runs outside the desktop program. */
+export function shellInternals(): ShellInternals {
+  const internals = typeof window !== "undefined" ? window.__QUARN_SHELL_INTERNALS__ : undefined;
+  if (!internals) throw new Error("El puente de la aplicación de escritorio no está disponible");
+  return internals;
+}
