@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace quarn::shell {
+
+// Where a page command comes from, as the command bridge sees it.
+struct CommandOrigin {
+  std::string window_label;  // "main"
+  std::string page_url;      // the URL of the frame that sent the command
+};
+
+// The window shell consults this for every page command. Implemented from the build-time access
+// authority; refusals carry the exact texts that the pages may show ("Command … not allowed by ACL").
+class AccessDecision {
+ public:
+  virtual ~AccessDecision() = default;
+
+  // Is the command key ("plugin:http|fetch") granted to this origin at all?
+  virtual Status check_command(std::string_view command_key, const CommandOrigin& origin) const = 0;
+
+  // Does a URL argument of the command fall within its URL scopes (allow lists minus deny lists)?
+  virtual Status check_url_scope(std::string_view command_key, std::string_view url) const = 0;
+
+  // Does a file-system path argument fall within the path scopes of the command and its plugin?
+  virtual Status check_path_scope(std::string_view command_key, std::string_view path) const = 0;
+};
+
+}  // namespace quarn::shell
