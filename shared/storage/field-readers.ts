@@ -1,0 +1,32 @@
+import type { FieldReader } from "./persisted-store";
+
+export const readBoolean: FieldReader<boolean> = (value) => (typeof value === "boolean" ? value : undefined);
+
+export const readNullableText: FieldReader<string | null> = (value) =>
+  typeof value === "string" || value === null ? value : undefined;
+
+/** A JSON object whose values all pass `readValue`; entries that do not are dropped. */
+export function readMapOf<T>(readValue: FieldReader<T>): FieldReader<Record<string, T>> {
+  return (value) => {
+    if (typeof value !== "object" || value === null || Array.isArray(value)) return undefined;
+    const map: Record<string, T> = {};
+    for (const [key, entry] of Object.entries(value)) {
+      const read = readValue(entry);
+      if (read !== undefined) map[key] = read;
+    }
+    return map;
+  };
+}
+
+/** A JSON array; items that `readItem` rejects are dropped so one bad entry costs only itself. */
+export function readListOf<T>(readItem: FieldReader<T>): FieldReader<T[]> {
+  return (value) => {
+    if (!Array.isArray(value)) return undefined;
+    const list: T[] = [];
+    for (const item of value) {
+      const read = readItem(item);
+      if (read !== undefined) list.push(read);
+    }
+    return list;
+  };
+}

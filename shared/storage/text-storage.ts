@@ -1,0 +1,55 @@
+import { notifyStorageWriteFailure } from "./storage-write-notice";
+
+/** Key/value text storage as the persisted stores see it. Never throws. */
+export interface TextStorage {
+  getItem(key: string): string | null;
+  setItem(key: string, text: string): void;
+  removeItem(key: string): void;
+}
+
+type StorageArea = "localStorage" | "sessionStorage";
+
+/** Reaching `window.localStorage` itself throws when the browser has storage disabled. */
+function openArea(area: StorageArea): Storage | null {
+  try {
+    return typeof window === "undefined" ? null : window[area];
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The one road from the pages to browser storage. A refused write (full quota,
+ * storage disabled) is caught here: the stores keep their state in memory, the
+ * stored text keeps its previous content and the user is told once.
+ */
+function createBrowserTextStorage(area: StorageArea): TextStorage {
+  return {
+    getItem(key) {
+      try {
+        return openArea(area)?.getItem(key) ?? null;
+      } catch {
+        return null;
+      }
+    },
+    setItem(key, text) {
+      try {
+        const storage = openArea(area);
+        if (!storage) throw new Error(`${area} is not available`);
+        storage.setItem(key, text);
+      } catch {
+        notifyStorageWriteFailure();
+      }
+    },
+    removeItem(key) {
+      try {
+        openArea(area)?.removeItem(key);
+      } catch {
+        notifyStorageWriteFailure();
+      }
+    },
+  };
+}
+
+export const localTextStorage: TextStorage = createBrowserTextStorage("localStorage");
+export const sessionTextStorage: TextStorage = createBrowserTextStorage("sessionStorage");
