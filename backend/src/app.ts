@@ -1,0 +1,52 @@
+import cors from "@fastify/cors";
+import type { FastifyInstance, FastifyPluginAsync } from "fastify";
+import fp from "fastify-plugin";
+import { databasePlugin } from "./db/plugin.js";
+import { installErrorHandling } from "./lib/error-handler.js";
+import { mailPlugin } from "./lib/mail.js";
+import { authRoutes } from "./routes/auth/index.js";
+import { collectionRoutes } from "./routes/collections/index.js";
+import { healthRoutes } from "./routes/health/index.js";
+import { organizationRoutes } from "./routes/organizations/index.js";
+import { publicRoutes } from "./routes/public/index.js";
+import { teamRoutes } from "./routes/teams/index.js";
+import { testRoutes } from "./routes/test/index.js";
+import { workspaceRoutes } from "./routes/workspaces/index.js";
+
+export interface AppOptions {
+  databaseFile: string;
+  /** Print each e-mail's deep link on standard output. */
+  printMail?: boolean;
+  /** Serve GET /test/outbox; never on in a normal run. */
+  exposeOutbox?: boolean;
+}
+
+/** Request bodies hold whole stored requests, files in Base64 included. */
+export const bodyLimitBytes = 16 * 1024 * 1024;
+
+/** The desktop program's pages and a browser on this machine. */
+export function isAllowedOrigin(origin: string): boolean {
+  return origin === "app://localhost" || /^http:\/\/(127\.0\.0\.1|localhost)(:\d{1,5})?$/.test(origin);
+}
+
+export const app: FastifyPluginAsync<AppOptions> = fp(
+  async (instance: FastifyInstance, options: AppOptions) => {
+    installErrorHandling(instance);
+    await instance.register(cors, {
+      origin: (origin, done) => done(null, origin === undefined || isAllowedOrigin(origin)),
+      methods: ["GET", "POST", "PATCH", "PUT", "DELETE", "OPTIONS"],
+      allowedHeaders: ["Authorization", "X-Workspace-Id", "Content-Type"],
+    });
+    await instance.register(databasePlugin, { file: options.databaseFile });
+    await instance.register(mailPlugin, { print: options.printMail ?? true });
+    await instance.register(healthRoutes);
+    await instance.register(authRoutes, { prefix: "/auth" });
+    await instance.register(publicRoutes, { prefix: "/public" });
+    await instance.register(organizationRoutes, { prefix: "/organizations" });
+    await instance.register(teamRoutes, { prefix: "/teams" });
+    await instance.register(workspaceRoutes, { prefix: "/workspaces" });
+    await instance.register(collectionRoutes, { prefix: "/collections" });
+    if (options.exposeOutbox) await instance.register(testRoutes, { prefix: "/test" });
+  },
+  { name: "quarn-hub-backend" },
+);

@@ -1,0 +1,10 @@
+import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
+import { Type } from "@fastify/type-provider-typebox";
+import { listOutbox } from "../../repositories/outbox.js";
+
+/** Lets end-to-end tests read the e-mails; registered only when the setting asks for it. */
+export const testRoutes: FastifyPluginAsyncTypebox = async (app) => {
+  app.get("/outbox", { schema: { querystring: Type.Object({ recipient: Type.Optional(Type.String()) }) } }, async (request) => ({
+    messages: listOutbox(app.db, request.query.recipient),
+  }));
+};

@@ -1,0 +1,16 @@
+import Fastify from "fastify";
+import { app, bodyLimitBytes } from "./app.js";
+import { settingsFromEnvironment } from "./settings.js";
+
+const settings = settingsFromEnvironment();
+const server = Fastify({ logger: { level: "warn" }, bodyLimit: bodyLimitBytes });
+await server.register(app, { databaseFile: settings.databaseFile, exposeOutbox: settings.exposeOutbox });
+
+for (const signal of ["SIGINT", "SIGTERM"] as const) {
+  process.once(signal, () => {
+    void server.close().then(() => process.exit(0));
+  });
+}
+
+await server.listen({ host: settings.host, port: settings.port });
+process.stdout.write(`Quarn Hub back end on http://${settings.host}:${settings.port} (database ${settings.databaseFile})\n`);
