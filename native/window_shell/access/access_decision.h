@@ -14,7 +14,8 @@ struct CommandOrigin {
 };
 
 // The window shell consults this for every page command. Implemented from the build-time access
-// authority; refusals carry the exact texts that the pages may show ("Command … not allowed by ACL").
+// authority; refusals carry the exact texts that the pages may show ("Command … not allowed by
+// ACL").
 class AccessDecision {
  public:
   virtual ~AccessDecision() = default;
@@ -27,6 +28,11 @@ class AccessDecision {
 
   // Does a file-system path argument fall within the path scopes of the command and its plugin?
   virtual Status check_path_scope(std::string_view command_key, std::string_view path) const = 0;
+
+  // A path the user picked in an open or save dialog joins the file-system allow list for the rest
+  // of the run, so the page may read or write exactly that path. Const because the grants do not
+  // change: the list is the shell's run-time state beside them, safe to add to from any thread.
+  virtual void admit_picked_path(std::string_view path) const = 0;
 };
 
 }  // namespace quarn::shell

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decision_fixture.h"
+
+namespace quarn::shell {
+namespace {
+
+using UrlScope = ProgramDecision;
+
+struct UrlRow {
+  std::string url;
+  bool admitted;
+};
+
+TEST_F(UrlScope, HttpAdmitsWebUrlsOnAnyHostPathAndPort) {
+  const std::vector<UrlRow> rows = {
+      {"http://example.com/", true},
+      {"https://example.com/", true},
+      {"https://api.example.com/v1/users?page=2&sort=name#top", true},
+      {"http://127.0.0.1:4000/ping", true},
+      {"http://localhost:8080/api", true},
+      {"https://localhost:8443/", true},
+      {"http://[::1]:3000/x", true},
+      {"https://example.com:443/a/b", true},
+      {"http://user:secret@example.com/private", true},
+      {"ftp://example.com/file", false},
+      {"file:///etc/passwd", false},
+      {"ws://example.com/socket", false},
+      {"data:text/plain,hello", false},
+      {"javascript:alert(1)", false},
+      {"not a url", false},
+      {"", false},
+  };
+  for (const auto& key :
+       {"plugin:http|fetch", "plugin:http|fetch_send", "plugin:http|fetch_read_body",
+        "plugin:http|fetch_cancel", "plugin:http|fetch_cancel_body"}) {
+    for (const auto& row : rows) {
+      const auto status = decision.check_url_scope(key, row.url);
+      EXPECT_EQ(message_of(status),
+                row.admitted ? "admitted" : "url not allowed on the configured scope: " + row.url)
+          << key << " " << row.url;
+    }
+  }
+}
+
+TEST_F(UrlScope, OpenerAdmitsMailTelephoneAndWebLinks) {
+  const std::vector<UrlRow> rows = {
+      {"mailto:soporte@example.com", true},
+      {"tel:+34600000000", true},
+      {"http://example.com/download", true},
+      {"https://example.com/download?v=1.2.0", true},
+      {"HTTPS://example.com/", false},
+      {"file:///etc/passwd", false},
+      {"quarnhub://verify-email?token=abc", false},
+      {"javascript:alert(1)", false},
+      {"smb://server/share", false},
+      {"", false},
+  };
+  for (const auto& row : rows) {
+    const auto status = decision.check_url_scope("plugin:opener|open_url", row.url);
+    EXPECT_EQ(message_of(status), row.admitted ? "admitted" : "Not allowed to open url " + row.url)
+        << row.url;
+  }
+}
+
+TEST_F(UrlScope, RefusesUrlsForKeysWithoutAScope) {
+  EXPECT_EQ(message_of(decision.check_url_scope("plugin:fs|read_file", "https://example.com/")),
+            "url not allowed on the configured scope: https://example.com/");
+}
+
+AccessAuthority authority_with_http_scope(ScopeRules rules) {
+  ResolvedAccess resolved;
+  CommandGrant grant;
+  grant.window_patterns.push_back(Glob::parse("main").value());
+  grant.scope_id = 7;
+  resolved.allowed_commands["plugin:http|fetch"].push_back(std::move(grant));
+  resolved.command_scopes.emplace(7, std::move(rules));
+  return AccessAuthority({}, std::move(resolved));
+}
+
+TEST(UrlScopeRules, DenyValuesWinOverAllowValues) {
+  const auto authority = authority_with_http_scope(
+      {{{{"url", "https://**"}}}, {{{"url", "https://internal.example.com/*"}}}});
+  const AuthorityAccessDecision decision(authority);
+  EXPECT_TRUE(decision.check_url_scope("plugin:http|fetch", "https://example.com/"));
+  EXPECT_FALSE(decision.check_url_scope("plugin:http|fetch", "https://internal.example.com/x"));
+  EXPECT_FALSE(decision.check_url_scope("plugin:http|fetch", "http://example.com/"));
+}
+
+TEST(UrlScopeRules, APatternWithAHostAndPathNarrowsTheScope) {
+  const auto authority =
+      authority_with_http_scope({{{{"url", "https://api.example.com/v1/*"}}}, {}});
+  const AuthorityAccessDecision decision(authority);
+  const std::vector<UrlRow> rows = {
+      {"https://api.example.com/v1/users", true},
+      {"https://api.example.com:8443/v1/users?x=1", true},
+      {"https://api.example.com/v2/users", false},
+      {"https://other.example.com/v1/users", false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(static_cast<bool>(decision.check_url_scope("plugin:http|fetch", row.url)),
+              row.admitted)
+        << row.url;
+  }
+}
+
+TEST(UrlScopeRules, ReportsAMalformedScopePattern) {
+  const auto authority = authority_with_http_scope({{{{"url", "https://(unclosed"}}}, {}});
+  const AuthorityAccessDecision decision(authority);
+  const auto status = decision.check_url_scope("plugin:http|fetch", "https://example.com/");
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.error().code, "url_not_allowed");
+}
+
+}  // namespace
+}  // namespace quarn::shell
