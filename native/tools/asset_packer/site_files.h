@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace quarn::tools {
+
+// One file of the built site: its key ("/" and the path below the site folder) and its content.
+struct SiteFile {
+  std::string key;
+  std::string content;
+};
+
+// Every regular file below the folder, at any depth, sorted by key so that builds are reproducible.
+Result<std::vector<SiteFile>> read_site_files(const std::filesystem::path& folder);
+
+}  // namespace quarn::tools
