@@ -2,15 +2,14 @@ import { syncOrgVersionAfter, syncOrgVersionBefore } from "@/shared/sync/org-ver
 import type { ApiCallOptions } from "./api-types";
 import { isMutatingMethod, normalizedMethod } from "./http-method";
 import { rawApiFetch } from "./raw-api-fetch";
+import { versionHashOf } from "./version-hash";
 
 /** The `versionHash` a successful change answers with, read from a copy so the caller's body stays unread. */
 async function answerVersionHash(response: Response, method: string): Promise<string | null> {
   const contentType = response.headers.get("Content-Type") ?? "";
   if (!response.ok || !isMutatingMethod(method) || !contentType.includes("application/json")) return null;
   try {
-    const body: unknown = await response.clone().json();
-    const hash = typeof body === "object" && body !== null ? (body as { versionHash?: unknown }).versionHash : null;
-    return typeof hash === "string" && hash !== "" ? hash : null;
+    return versionHashOf(await response.clone().json());
   } catch {
     return null;
   }

@@ -1,6 +1,7 @@
 import { isMutatingMethod } from "@/shared/api/http-method";
 import { rawApiFetch } from "@/shared/api/raw-api-fetch";
 import { readJsonBody } from "@/shared/api/read-json-body";
+import { versionHashOf } from "@/shared/api/version-hash";
 import { isVersionExemptPath, orgIdFromPath } from "@/shared/api/version-paths";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { orgIdForWorkspace, parseWorkspaceTree } from "@/shared/stores/workspace-tree";
@@ -18,9 +19,7 @@ function orgIdOfCall(path: string, workspaceId: WorkspaceId): string | null {
 export async function fetchOrgVersion(orgId: string, token: string): Promise<string | null> {
   const response = await rawApiFetch(`/organizations/${orgId}/version`, { token });
   if (!response.ok) return null;
-  const body = await readJsonBody(response);
-  const hash = typeof body === "object" && body !== null ? (body as { versionHash?: unknown }).versionHash : null;
-  return typeof hash === "string" && hash !== "" ? hash : null;
+  return versionHashOf(await readJsonBody(response));
 }
 
 /** Loads the tree into the navigation store; an unusable answer changes nothing. Rejects on network failure. */

@@ -1,0 +1,50 @@
+import { render, screen } from "@testing-library/react";
+import { Toaster } from "sonner";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
+import { resetStores } from "@/shared/testing/reset-stores";
+import { STORAGE_WRITE_FAILED_MESSAGE, resetStorageWriteNoticeForTests } from "./storage-write-notice";
+import { localTextStorage } from "./text-storage";
+
+function quotaExceeded(): never {
+  throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+}
+
+describe("browser storage that refuses writes", () => {
+  beforeEach(() => {
+    resetStores();
+    resetStorageWriteNoticeForTests();
+    render(<Toaster />);
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  it("keeps the stores working in memory and tells the user once", async () => {
+    localStorage.setItem("quarnhub-request-drafts-v1", '{"state":{"drafts":[],"requestBuffers":[]},"version":0}');
+    vi.spyOn(Storage.prototype, "setItem").mockImplementation(quotaExceeded);
+
+    const drafts = useRequestDraftsStore.getState();
+    expect(() => drafts.createDraft("d1", "ws", "col")).not.toThrow();
+    drafts.createDraft("d2", "ws", "col");
+    useWorkspaceNavStore.getState().setPrivateSidebarExpanded(false);
+
+    expect(useRequestDraftsStore.getState().drafts.map((draft) => draft.id)).toEqual(["d2", "d1"]);
+    expect(useWorkspaceNavStore.getState().privateSidebarExpanded).toBe(false);
+    expect(await screen.findAllByText(STORAGE_WRITE_FAILED_MESSAGE)).toHaveLength(1);
+    // The stored text keeps its previous content.
+    expect(localStorage.getItem("quarnhub-request-drafts-v1")).toBe(
+      '{"state":{"drafts":[],"requestBuffers":[]},"version":0}',
+    );
+  });
+
+  it("treats disabled storage as empty and unwritable without crashing", async () => {
+    vi.spyOn(window, "localStorage", "get").mockImplementation(() => {
+      throw new DOMException("Access denied", "SecurityError");
+    });
+
+    expect(localTextStorage.getItem("quarnhub-auth")).toBeNull();
+    expect(() => localTextStorage.setItem("quarnhub-auth", "{}")).not.toThrow();
+    expect(() => localTextStorage.removeItem("quarnhub-auth")).not.toThrow();
+    expect(await screen.findAllByText(STORAGE_WRITE_FAILED_MESSAGE)).toHaveLength(1);
+  });
+});
