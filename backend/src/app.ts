@@ -1,5 +1,5 @@
 import cors from "@fastify/cors";
-import type { FastifyInstance, FastifyPluginAsync } from "fastify";
+import type { FastifyInstance, FastifyPluginAsync, FastifyServerOptions } from "fastify";
 import fp from "fastify-plugin";
 import { databasePlugin } from "./db/plugin.js";
 import { installErrorHandling } from "./lib/error-handler.js";
@@ -21,8 +21,14 @@ export interface AppOptions {
   exposeOutbox?: boolean;
 }
 
-/** Request bodies hold whole stored requests, files in Base64 included. */
-export const bodyLimitBytes = 16 * 1024 * 1024;
+/**
+ * Options of the Fastify instance that carries the service. Bodies hold whole stored requests,
+ * files in Base64 included; values are validated as sent, never converted to the expected type.
+ */
+export const serverOptions = {
+  bodyLimit: 16 * 1024 * 1024,
+  ajv: { customOptions: { coerceTypes: false } },
+} satisfies FastifyServerOptions;
 
 /** The desktop program's pages and a browser on this machine. */
 export function isAllowedOrigin(origin: string): boolean {

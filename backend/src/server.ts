@@ -1,9 +1,9 @@
 import Fastify from "fastify";
-import { app, bodyLimitBytes } from "./app.js";
+import { app, serverOptions } from "./app.js";
 import { settingsFromEnvironment } from "./settings.js";
 
 const settings = settingsFromEnvironment();
-const server = Fastify({ logger: { level: "warn" }, bodyLimit: bodyLimitBytes });
+const server = Fastify({ ...serverOptions, logger: { level: "warn" } });
 await server.register(app, { databaseFile: settings.databaseFile, exposeOutbox: settings.exposeOutbox });
 
 for (const signal of ["SIGINT", "SIGTERM"] as const) {
