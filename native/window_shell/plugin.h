@@ -10,13 +10,14 @@
 
 #include "base/result.h"
 #include "window_shell/access/access_decision.h"
+#include "window_shell/state_registry.h"
 
 namespace quarn::shell {
 
 using Json = nlohmann::json;
 
-// The one answer to a page command. Move-only; a reply that is dropped without an answer rejects the
-// command, so the page's promise always settles.
+// The one answer to a page command. Move-only; a reply that is dropped without an answer rejects
+// the command, so the page's promise always settles.
 class Reply {
  public:
   using Sink = std::function<void(Result<Json>)>;
@@ -57,10 +58,14 @@ class PluginHost {
 
   // Emits to every page listening now, then to native listeners (nested emits are deferred).
   virtual void emit(std::string_view event, const Json& payload) = 0;
-  virtual ListenerId listen(std::string_view event, std::function<void(const Json& payload)> handler) = 0;
+  virtual ListenerId listen(std::string_view event,
+                            std::function<void(const Json& payload)> handler) = 0;
   virtual void unlisten(ListenerId id) = 0;
 
   virtual const AccessDecision& access() const = 0;
+
+  // State shared with the application, stored by type (the deep-link plugin stores DeepLinkLinks).
+  virtual StateRegistry& state() = 0;
 
   // Queues work for the main loop; the way worker threads hand results back.
   virtual void run_on_main(std::function<void()> work) = 0;
@@ -77,12 +82,12 @@ class Plugin {
 
   virtual std::string_view name() const = 0;
 
-  // Called once while the application is built, in registration order, with the plugin's own section
-  // of the plugin settings or JSON null. An error fails the build.
+  // Called once while the application is built, in registration order, with the plugin's own
+  // section of the plugin settings or JSON null. An error fails the build.
   virtual Status initialize(PluginHost& host, const Json& settings) = 0;
 
-  // Handles one granted command. The access decision has already admitted the command key; checks of
-  // the arguments (URL and path scopes) are the plugin's, through host.access().
+  // Handles one granted command. The access decision has already admitted the command key; checks
+  // of the arguments (URL and path scopes) are the plugin's, through host.access().
   virtual void handle(std::string_view command, const Json& args, const CommandOrigin& origin,
                       Reply reply) = 0;
 

@@ -1,0 +1,144 @@
+#include "window_shell/command_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/shell/fakes.h"
+#include "tests/shell/recording_plugin.h"
+#include "window_shell/app.h"
+
+namespace quarn::shell {
+namespace {
+
+using testing::FakeAccess;
+using testing::FakeAssets;
+using testing::FakePlatform;
+using testing::PageDelivery;
+using testing::RecordingPlugin;
+
+class CommandBridgeTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> log;
+  std::vector<PageDelivery> pages;
+  RecordingPlugin* plugin = nullptr;
+  std::shared_ptr<App> app;
+
+  void SetUp() override {
+    ShellContext context;
+    context.product_name = "Quarn Hub";
+    context.version = "1.2.0";
+    context.windows = {WindowConfig{}};
+    context.assets = std::make_shared<FakeAssets>(log);
+    context.access = std::make_shared<FakeAccess>(std::set<std::string, std::less<>>{
+        "plugin:rec|echo", "plugin:rec|drop", "plugin:rec|throw", "plugin:rec|later",
+        "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:event|emit_to",
+        "plugin:window|title", "plugin:tray|new", "plugin:app|name"});
+    auto owned = std::make_unique<RecordingPlugin>("rec", log);
+    plugin = owned.get();
+    Builder builder;
+    builder.plugin(std::move(owned));
+    auto built =
+        std::move(builder).build(std::move(context), std::make_unique<FakePlatform>(log, pages));
+    ASSERT_TRUE(built.ok()) << built.error().message;
+    app = built.value();
+  }
+
+  // Sends one message and returns every reply it got, as "ok:<text>" or "error:<text>".
+  std::vector<std::string> send(const std::string& message) {
+    auto replies = std::make_shared<std::vector<std::string>>();
+    app->on_command(
+        message, CommandOrigin{"main", "app://localhost/"}, [replies](Result<std::string> reply) {
+          replies->push_back(reply ? "ok:" + reply.value() : "error:" + reply.error().message);
+        });
+    last_replies = replies;
+    return *replies;
+  }
+  std::shared_ptr<std::vector<std::string>> last_replies;
+};
+
+TEST_F(CommandBridgeTest, EveryMessageGetsExactlyOneReply) {
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  const Rows rows = {
+      {R"({"cmd":"plugin:rec|echo","args":{"a":1}})", R"(ok:{"a":1})"},
+      {R"({"cmd":"plugin:fs|write_file","args":{}})",
+       "error:Command plugin:fs|write_file not allowed by ACL"},
+      {R"({"cmd":"plugin:window|title","args":{}})",
+       "error:Command plugin:window|title is not available in this program"},
+      {R"({"cmd":"plugin:tray|new","args":{}})",
+       "error:Command plugin:tray|new is not available in this program"},
+      {R"({"cmd":"plugin:app|name","args":{}})", R"(ok:"Quarn Hub")"},
+      {R"({"cmd":"plugin:rec|drop","args":{}})", "error:command was dropped without a reply"},
+      {R"({"cmd":"plugin:rec|throw","args":{}})", "error:command was dropped without a reply"},
+      {"not json", "error:the bridge message is not JSON"},
+      {R"({"args":{}})", "error:a bridge message needs a \"cmd\" text"},
+      {R"({"cmd":"plugin:rec|echo","args":[1]})",
+       "error:the arguments of plugin:rec|echo must be an object"},
+  };
+  for (const auto& [message, expected] : rows) {
+    EXPECT_EQ(send(message), std::vector<std::string>{expected}) << message;
+  }
+}
+
+TEST_F(CommandBridgeTest, MissingArgumentsAreAnEmptyObject) {
+  EXPECT_EQ(send(R"({"cmd":"plugin:rec|echo"})"), std::vector<std::string>{"ok:{}"});
+}
+
+TEST_F(CommandBridgeTest, BytesReachThePluginAsBinaryAndComeBackAsBase64) {
+  EXPECT_EQ(send(R"({"cmd":"plugin:rec|echo","args":{"body":{"$bytes":"AP8="}}})"),
+            std::vector<std::string>{R"(ok:{"body":{"$bytes":"AP8="}})"});
+  ASSERT_TRUE(plugin->seen_args["body"].is_binary());
+  EXPECT_EQ(static_cast<const std::vector<std::uint8_t>&>(plugin->seen_args["body"].get_binary()),
+            (std::vector<std::uint8_t>{0, 255}));
+  EXPECT_EQ(plugin->seen_origin.window_label, "main");
+}
+
+TEST_F(CommandBridgeTest, AReplyKeptByThePluginAnswersOnceWhenItIsSent) {
+  EXPECT_TRUE(send(R"({"cmd":"plugin:rec|later","args":{}})").empty());
+  plugin->kept->resolve(Json::binary({1}));
+  plugin->kept->resolve(2);
+  EXPECT_EQ(*last_replies, std::vector<std::string>{R"(ok:{"$bytes":"AQ=="})"});
+}
+
+TEST_F(CommandBridgeTest, PagesListenAndEmitThroughTheEventService) {
+  const auto listened = send(
+      R"({"cmd":"plugin:event|listen","args":{"event":"e","target":{"kind":"Any"},"handler":3}})");
+  ASSERT_EQ(listened.size(), 1u);
+  const std::string event_id = listened[0].substr(3);
+  EXPECT_EQ(send(R"({"cmd":"plugin:event|emit","args":{"event":"e","payload":{"x":1}}})"),
+            std::vector<std::string>{"ok:null"});
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(
+      pages[0],
+      (PageDelivery{"main", 3, R"({"event":"e","id":)" + event_id + R"(,"payload":{"x":1}})"}));
+  EXPECT_EQ(
+      send(R"({"cmd":"plugin:event|unlisten","args":{"event":"e","eventId":)" + event_id + "}}"),
+      std::vector<std::string>{"ok:null"});
+  send(R"({"cmd":"plugin:event|emit_to","args":{"target":{"kind":"Any"},"event":"e"}})");
+  EXPECT_EQ(pages.size(), 1u);
+}
+
+TEST_F(CommandBridgeTest, EventCommandsRefuseBadArguments) {
+  const std::vector<std::string> messages = {
+      R"({"cmd":"plugin:event|listen","args":{"event":"e"}})",
+      R"({"cmd":"plugin:event|listen","args":{"event":"bad name","handler":1}})",
+      R"({"cmd":"plugin:event|emit","args":{}})",
+      R"({"cmd":"plugin:event|unlisten","args":{"event":"e","eventId":"x"}})",
+  };
+  for (const auto& message : messages) {
+    const auto replies = send(message);
+    ASSERT_EQ(replies.size(), 1u) << message;
+    EXPECT_TRUE(replies[0].starts_with("error:")) << message << " → " << replies[0];
+  }
+}
+
+TEST(CommandKey, SplitsServiceAndCommand) {
+  const auto key = parse_command_key("plugin:deep-link|get_current");
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->service, "deep-link");
+  EXPECT_EQ(key->command, "get_current");
+  for (const char* text : {"plugin:|x", "plugin:x|", "plugin:x", "other:x|y"}) {
+    EXPECT_FALSE(parse_command_key(text).has_value()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quarn::shell

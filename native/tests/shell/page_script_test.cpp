@@ -1,0 +1,29 @@
+#include "window_shell/page_script.h"
+
+#include <gtest/gtest.h>
+
+#include "window_shell/version.h"
+
+namespace quarn::shell {
+namespace {
+
+TEST(PageScript, DefinesBothGlobalsAndPostsToTheBridgeHandler) {
+  const std::string script = page_script({});
+  EXPECT_NE(script.find("\"__QUARN_SHELL_INTERNALS__\""), std::string::npos);
+  EXPECT_NE(script.find("\"__QUARN_SHELL__\""), std::string::npos);
+  EXPECT_NE(script.find("handlers[\"quarn\"]"), std::string::npos);
+  EXPECT_NE(script.find("version: \"" + std::string(kShellVersion) + "\""), std::string::npos);
+  EXPECT_EQ(script.find("HANDLER_NAME"), std::string::npos);
+}
+
+TEST(PageScript, AppendsEachPluginScriptInItsOwnGuard) {
+  const std::string script = page_script({"first();", "", "second();"});
+  const auto first = script.find("try {\nfirst();");
+  const auto second = script.find("try {\nsecond();");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+}
+
+}  // namespace
+}  // namespace quarn::shell

@@ -1,0 +1,20 @@
+#include "window_shell/asset_path.h"
+
+namespace quarn::shell {
+
+std::string asset_request_path(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  if (!url.starts_with(kPageOrigin)) return {};
+  url.remove_prefix(kPageOrigin.size());
+  if (!url.empty() && url.front() != '/') return {};  // "app://localhost.other/…" is another host
+  return std::string(url);
+}
+
+bool is_own_page(std::string_view url) {
+  if (url == "about:blank" || url == "about:srcdoc") return true;
+  if (!url.starts_with(kPageOrigin)) return false;
+  url.remove_prefix(kPageOrigin.size());
+  return url.empty() || url.front() == '/' || url.front() == '?' || url.front() == '#';
+}
+
+}  // namespace quarn::shell

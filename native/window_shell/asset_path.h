@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarn::shell {
+
+// Origin of the application's own pages; "app" is its scheme, never the deep-link scheme.
+inline constexpr std::string_view kAssetScheme = "app";
+inline constexpr std::string_view kPageOrigin = "app://localhost";
+
+// The path of an asset-scheme URL, still percent-encoded, without query and fragment; empty when
+// the URL names another host.
+std::string asset_request_path(std::string_view url);
+
+// True for the URLs the window may show: the application's own pages and blank documents.
+bool is_own_page(std::string_view url);
+
+}  // namespace quarn::shell

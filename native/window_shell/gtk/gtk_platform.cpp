@@ -1,0 +1,299 @@
+#include "window_shell/gtk_platform.h"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "window_shell/gtk/asset_scheme.h"
+#include "window_shell/gtk/gobject_ptr.h"
+#include "window_shell/gtk/web_view.h"
+
+namespace quarn::shell::gtk {
+namespace {
+
+// The program's own code takes no arguments; the shell still hands the process arguments to the
+// application, which is how a second instance passes its URLs to the first.
+std::vector<std::string> process_arguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  std::string current;
+  for (const char symbol : raw) {
+    if (symbol == '\0') {
+      arguments.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += symbol;
+    }
+  }
+  if (!current.empty()) arguments.push_back(std::move(current));
+  if (arguments.empty()) arguments.emplace_back("quarn-hub");
+  return arguments;
+}
+
+std::string storage_folder(const char* base, const std::string& identifier) {
+  gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
+  std::string folder(path);
+  g_free(path);
+  return folder;
+}
+
+struct Window {
+  GtkWindow* window = nullptr;  // owned by the application while it is open
+  std::unique_ptr<WebView> view;
+};
+
+class GtkPlatform final : public Platform {
+ public:
+  ~GtkPlatform() override {
+    if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);
+  }
+
+  void attach(PlatformClient& client) override { client_ = &client; }
+
+  Status create_runtime(const ShellContext& context) override {
+    identifier_ = context.identifier;
+    const char* id = g_application_id_is_valid(identifier_.c_str()) ? identifier_.c_str() : nullptr;
+    application_ = adopt(gtk_application_new(id, G_APPLICATION_HANDLES_OPEN));
+    if (!application_) return make_error("runtime", "the GTK application could not be created");
+    g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(application_.get(), "open", G_CALLBACK(on_open), this);
+#if QUARN_WEBDRIVER_AUTOMATION
+    g_application_add_main_option(G_APPLICATION(application_.get()), "automation", 0,
+                                  G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
+                                  "Let WebKitWebDriver drive the window", nullptr);
+    g_signal_connect(application_.get(), "handle-local-options", G_CALLBACK(on_local_options),
+                     this);
+#endif
+    return success();
+  }
+
+  Status route_menu_events() override {
+    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+    g_signal_connect(quit, "activate", G_CALLBACK(on_quit_action), this);
+    g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(quit));
+    g_object_unref(quit);
+    return success();
+  }
+
+  Status install_menu(const std::vector<Menu>& menu) override {
+    menubar_ = adopt(g_menu_new());
+    for (const auto& submenu : menu) {
+      auto section = adopt(g_menu_new());
+      for (const auto& item : submenu.items) {
+        g_menu_append(section.get(), item.label.c_str(), item.action.c_str());
+        if (!item.accelerator.empty()) accelerators_.emplace_back(item.action, item.accelerator);
+      }
+      g_menu_append_submenu(menubar_.get(), submenu.label.c_str(), G_MENU_MODEL(section.get()));
+    }
+    gtk_application_set_menubar(application_.get(), G_MENU_MODEL(menubar_.get()));
+    return success();
+  }
+
+  Status create_window(const WindowConfig& config) override {
+    if (windows_.contains(config.label)) {
+      return make_error("window_exists", "a window labelled " + config.label + " already exists");
+    }
+    auto view =
+        std::make_unique<WebView>(web_context_.get(), network_session_.get(), *client_,
+                                  config.label, automation_ ? Automation::on : Automation::off);
+    GtkWidget* window = gtk_application_window_new(application_.get());
+    // The menu model serves the accelerators; a menu bar would take room from the pages.
+    gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
+    gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(config.width),
+                                static_cast<int>(config.height));
+    gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
+    gtk_window_set_decorated(GTK_WINDOW(window), config.decorations);
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view->view()));
+    g_signal_connect(view->view(), "close", G_CALLBACK(on_view_close), window);
+    g_signal_connect_data(
+        window, "destroy", G_CALLBACK(on_window_destroyed), new WindowForget{this, config.label},
+        [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
+    if (config.maximized) gtk_window_maximize(GTK_WINDOW(window));
+    if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
+    view->load(config.url);
+    if (config.visible) gtk_window_present(GTK_WINDOW(window));
+    windows_[config.label] = Window{GTK_WINDOW(window), std::move(view)};
+    return success();
+  }
+
+  int run() override {
+    auto arguments = process_arguments();
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int status = g_application_run(G_APPLICATION(application_.get()),
+                                         static_cast<int>(arguments.size()), argv.data());
+    return failed_status_ != 0 ? failed_status_ : status;
+  }
+
+  void quit(int exit_status) override {
+    failed_status_ = exit_status;
+    if (application_) g_application_quit(G_APPLICATION(application_.get()));
+  }
+
+  void run_on_main(std::function<void()> work) override {
+    using Work = std::function<void()>;
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          try {
+            (*static_cast<Work*>(data))();
+          } catch (...) {
+            // Work handed to the loop has nobody left to report to.
+          }
+          return G_SOURCE_REMOVE;
+        },
+        new Work(std::move(work)), [](gpointer data) { delete static_cast<Work*>(data); });
+  }
+
+  void* native_window(std::string_view label) const override {
+    const auto found = windows_.find(std::string(label));
+    return found == windows_.end() ? nullptr : found->second.window;
+  }
+
+  Status deliver(std::string_view webview_label, std::uint64_t handler_id,
+                 const std::string& event_text) override {
+    const auto found = windows_.find(std::string(webview_label));
+    if (found == windows_.end()) {
+      return make_error("no_webview", "no web view labelled " + std::string(webview_label));
+    }
+    return found->second.view->deliver(handler_id, event_text);
+  }
+
+ private:
+  static void on_startup(GApplication* /*application*/, gpointer self) noexcept {
+    auto& platform = *static_cast<GtkPlatform*>(self);
+    try {
+      platform.create_web_context();
+      for (const auto& [action, accelerator] : platform.accelerators_) {
+        const char* accelerators[] = {accelerator.c_str(), nullptr};
+        gtk_application_set_accels_for_action(platform.application_.get(), action.c_str(),
+                                              accelerators);
+      }
+    } catch (...) {
+    }
+  }
+
+  static void on_activate(GApplication* /*application*/, gpointer self) noexcept {
+    static_cast<GtkPlatform*>(self)->ready_or_present();
+  }
+
+  static void on_open(GApplication* /*application*/, GFile** files, gint count,
+                      const gchar* /*hint*/, gpointer self) noexcept {
+    auto& platform = *static_cast<GtkPlatform*>(self);
+    platform.ready_or_present();
+    try {
+      std::vector<std::string> urls;
+      for (gint index = 0; index < count; ++index) {
+        gchar* uri = g_file_get_uri(files[index]);
+        urls.emplace_back(uri);
+        g_free(uri);
+      }
+      if (platform.client_ != nullptr) platform.client_->on_urls_opened(urls);
+    } catch (...) {
+    }
+  }
+
+#if QUARN_WEBDRIVER_AUTOMATION
+  static gint on_local_options(GApplication* /*application*/, GVariantDict* options,
+                               gpointer self) noexcept {
+    static_cast<GtkPlatform*>(self)->automation_ = g_variant_dict_contains(options, "automation");
+    return -1;
+  }
+
+  static void on_automation_started(WebKitWebContext* /*context*/, WebKitAutomationSession* session,
+                                    gpointer self) noexcept {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "quarn-hub");
+    webkit_application_info_set_version(info, 1, 2, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), self);
+  }
+
+  static WebKitWebView* on_automation_view(WebKitAutomationSession* /*session*/,
+                                           gpointer self) noexcept {
+    auto& windows = static_cast<GtkPlatform*>(self)->windows_;
+    const auto found = windows.find("main");
+    return found == windows.end() ? nullptr : found->second.view->view();
+  }
+#endif
+
+  static void on_quit_action(GSimpleAction* /*action*/, GVariant* /*parameter*/,
+                             gpointer self) noexcept {
+    g_application_quit(G_APPLICATION(static_cast<GtkPlatform*>(self)->application_.get()));
+  }
+
+  struct WindowForget {
+    GtkPlatform* platform;
+    std::string label;
+  };
+
+  static void on_window_destroyed(GtkWidget* /*window*/, gpointer data) noexcept {
+    auto& forget = *static_cast<WindowForget*>(data);
+    const auto found = forget.platform->windows_.find(forget.label);
+    if (found != forget.platform->windows_.end()) found->second.window = nullptr;
+  }
+
+  static void on_view_close(WebKitWebView* /*view*/, gpointer window) noexcept {
+    gtk_window_destroy(GTK_WINDOW(window));
+  }
+
+  void create_web_context() {
+    web_context_ = adopt(webkit_web_context_new());
+    const std::string data = storage_folder(g_get_user_data_dir(), identifier_);
+    const std::string cache = storage_folder(g_get_user_cache_dir(), identifier_);
+    network_session_ = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
+    register_asset_scheme(web_context_.get(), *client_);
+#if QUARN_WEBDRIVER_AUTOMATION
+    webkit_web_context_set_automation_allowed(web_context_.get(), automation_);
+    g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started),
+                     this);
+#endif
+  }
+
+  // The first "activate" or "open" starts the application; later ones bring the window forward.
+  void ready_or_present() {
+    if (!ready_) {
+      ready_ = true;
+      try {
+        if (client_ != nullptr) client_->on_ready();
+      } catch (...) {
+      }
+      return;
+    }
+    const auto found = windows_.find("main");
+    if (found != windows_.end() && found->second.window != nullptr) {
+      gtk_window_present(found->second.window);
+    }
+  }
+
+  PlatformClient* client_ = nullptr;
+  std::string identifier_;
+  GObjectPtr<GtkApplication> application_;
+  GObjectPtr<GMenu> menubar_;
+  std::vector<std::pair<std::string, std::string>> accelerators_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  GObjectPtr<WebKitNetworkSession> network_session_;
+  std::map<std::string, Window> windows_;
+  bool ready_ = false;
+  bool automation_ = false;
+  int failed_status_ = 0;
+};
+
+}  // namespace
+}  // namespace quarn::shell::gtk
+
+namespace quarn::shell {
+
+std::unique_ptr<Platform> make_gtk_platform() { return std::make_unique<gtk::GtkPlatform>(); }
+
+}  // namespace quarn::shell

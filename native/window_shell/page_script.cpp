@@ -1,0 +1,54 @@
+#include "window_shell/page_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include "window_shell/version.h"
+
+namespace quarn::shell {
+namespace {
+
+constexpr std::string_view kBridgeScript = R"JS((function () {
+  "use strict";
+  if (window.__QUARN_SHELL_INTERNALS__) return;
+  var callbacks = new Map();
+  var internals = {
+    post: function (text) {
+      var handlers = window.webkit && window.webkit.messageHandlers;
+      var handler = handlers && handlers[HANDLER_NAME];
+      if (!handler) return Promise.reject(new Error("the desktop bridge is not available"));
+      if (typeof text !== "string") return Promise.reject(new Error("the desktop bridge carries JSON text only"));
+      return handler.postMessage(text).then(function (reply) { return String(reply); });
+    },
+    callbacks: callbacks,
+    deliver: function (handlerId, eventText) {
+      var callback = callbacks.get(handlerId);
+      if (typeof callback === "function") callback(eventText);
+    }
+  };
+  Object.defineProperty(window, "__QUARN_SHELL_INTERNALS__", { value: internals, enumerable: false, configurable: false, writable: false });
+  Object.defineProperty(window, "__QUARN_SHELL__", { value: Object.freeze({ version: SHELL_VERSION }), enumerable: false, configurable: false, writable: false });
+})();
+)JS";
+
+void replace_all(std::string& text, std::string_view from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+std::string page_script(const std::vector<std::string>& plugin_scripts) {
+  std::string script(kBridgeScript);
+  replace_all(script, "HANDLER_NAME", nlohmann::json(kBridgeHandlerName).dump());
+  replace_all(script, "SHELL_VERSION", nlohmann::json(kShellVersion).dump());
+  for (const auto& plugin_script : plugin_scripts) {
+    if (plugin_script.empty()) continue;
+    script += "try {\n";
+    script += plugin_script;
+    script += "\n} catch (error) {}\n";
+  }
+  return script;
+}
+
+}  // namespace quarn::shell

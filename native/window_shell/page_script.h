@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn::shell {
+
+// Name of the script message handler that carries page commands.
+inline constexpr std::string_view kBridgeHandlerName = "quarn";
+
+// The page globals window.__QUARN_SHELL_INTERNALS__ (post, callbacks, deliver) and
+// window.__QUARN_SHELL__ (version), followed by the plugins' own page scripts, each isolated so
+// that one failing script does not stop the others.
+std::string page_script(const std::vector<std::string>& plugin_scripts);
+
+}  // namespace quarn::shell

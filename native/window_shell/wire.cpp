@@ -1,0 +1,77 @@
+#include "window_shell/wire.h"
+
+#include "window_shell/base64.h"
+
+namespace quarn::shell {
+namespace {
+
+constexpr std::string_view kBytesKey = "$bytes";
+
+bool is_bytes_envelope(const Json& value) {
+  return value.is_object() && value.size() == 1 && value.begin().key() == kBytesKey &&
+         value.begin().value().is_string();
+}
+
+Status unwrap_bytes(Json& value) {
+  if (is_bytes_envelope(value)) {
+    auto bytes = base64_decode(value.begin().value().get_ref<const std::string&>());
+    if (!bytes) return make_error("invalid_bytes", "invalid Base64 in a \"$bytes\" value");
+    value = Json::binary(std::move(*bytes));
+    return success();
+  }
+  if (value.is_structured()) {
+    for (auto& child : value) {
+      if (auto status = unwrap_bytes(child); !status) return status;
+    }
+  }
+  return success();
+}
+
+void write_value(const Json& value, std::string& out) {
+  if (value.is_binary()) {
+    out += "{\"$bytes\":\"";
+    out += base64_encode(value.get_binary());
+    out += "\"}";
+  } else if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, child] : value.items()) {
+      if (!first) out += ',';
+      first = false;
+      out += Json(key).dump();
+      out += ':';
+      write_value(child, out);
+    }
+    out += '}';
+  } else if (value.is_array()) {
+    out += '[';
+    bool first = true;
+    for (const auto& child : value) {
+      if (!first) out += ',';
+      first = false;
+      write_value(child, out);
+    }
+    out += ']';
+  } else {
+    // Texts that are not valid UTF-8 are replaced rather than thrown on: a reply must always be
+    // sent.
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+}  // namespace
+
+Result<Json> decode_wire(std::string_view text) {
+  Json value = Json::parse(text, nullptr, false);
+  if (value.is_discarded()) return make_error("invalid_json", "the bridge message is not JSON");
+  if (auto status = unwrap_bytes(value); !status) return status.error();
+  return value;
+}
+
+std::string encode_wire(const Json& value) {
+  std::string out;
+  write_value(value, out);
+  return out;
+}
+
+}  // namespace quarn::shell
