@@ -33,8 +33,8 @@ describe("OrgBadge", () => {
   });
 
   it.each([
-    { role: "owner", icon: "Organización propia", badge: "Tuya" },
-    { role: "member", icon: "Organización compartida", badge: "Compartida" },
+    { role: "owner" as const, icon: "Organización propia", badge: "Tuya" },
+    { role: "member" as const, icon: "Organización compartida", badge: "Compartida" },
   ])("labels the card of a $role", ({ role, icon, badge }) => {
     render(<OrgBadge name="Acme" role={role} ownerUsername="ana" variant="card" />);
     expect(screen.getByRole("img", { name: icon })).toBeInTheDocument();

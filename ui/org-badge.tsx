@@ -1,4 +1,5 @@
 import { CircleUser, Crown } from "lucide-react";
+import type { OrgRole } from "@/shared/stores/workspace-tree";
 import { Badge } from "./badge";
 import { cn } from "./cn";
 
@@ -6,8 +7,7 @@ export type OrgBadgeVariant = "sidebar" | "compact" | "card";
 
 export interface OrgBadgeProps {
   name: string;
-  /** "owner" marks the user's own organisation; every other role is a membership. */
-  role: string;
+  role: OrgRole;
   ownerUsername?: string;
   teamsCount?: number;
   requestsCount?: number;

@@ -1,0 +1,4 @@
+/** The registration page. */
+export default function RegisterPage() {
+  return <main />;
+}

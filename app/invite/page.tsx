@@ -1,0 +1,4 @@
+/** The invitation page. */
+export default function InvitePage() {
+  return <main />;
+}

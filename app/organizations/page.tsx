@@ -1,0 +1,4 @@
+/** The organisation administration page. */
+export default function OrganizationsPage() {
+  return <main />;
+}

@@ -1,0 +1,4 @@
+/** The landing page for visitors. */
+export default function LandingPage() {
+  return <main />;
+}

@@ -1,0 +1,4 @@
+/** The HTTP playground. */
+export default function PlaygroundPage() {
+  return <main />;
+}

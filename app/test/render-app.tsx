@@ -1,0 +1,54 @@
+import { render } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { createMemoryRouter, RouterProvider } from "react-router";
+import { appRoutes } from "@/app/routes";
+import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+import type { SessionUser } from "@/shared/session/session-user";
+import { useContextMenuStore } from "@/shared/stores/context-menu-store";
+import { useUpdateNoticeStore } from "@/shared/stores/update-notice-store";
+
+export interface RenderAppOptions {
+  /** A signed-in session; without it the app starts as a visitor. */
+  session?: { token: string | null; user: SessionUser | null };
+  /**
+   * The network edge. By default every request fails as if the back end were down, which the frame
+   * (the update check) must survive quietly.
+   */
+  fetch?: typeof fetch;
+}
+
+export function sessionUser(overrides: Partial<SessionUser> = {}): SessionUser {
+  return {
+    id: "0123456789abcdef01234567",
+    username: "ana",
+    email: "ana@example.test",
+    firstName: "Ana",
+    lastName: "López",
+    birthDate: "1990-05-01T00:00:00.000Z",
+    useType: "personal",
+    role: "user",
+    emailVerifiedAt: "2026-01-01T00:00:00.000Z",
+    ...overrides,
+  };
+}
+
+export function networkDown(): typeof fetch {
+  return vi.fn(async () => {
+    throw new TypeError("Failed to fetch");
+  }) as unknown as typeof fetch;
+}
+
+/** Mounts the real frame and route table at `path`, the way the document does. */
+export function renderApp(path = "/", options: RenderAppOptions = {}) {
+  vi.stubGlobal("fetch", options.fetch ?? networkDown());
+  useContextMenuStore.getState().closeMenu();
+  useUpdateNoticeStore.setState({ open: false, remoteVersion: "", localVersion: "" });
+  if (options.session) useAuthSessionStore.getState().setSession(options.session.token, options.session.user);
+  else useAuthSessionStore.getState().clearSession();
+
+  const router = createMemoryRouter(appRoutes, { initialEntries: [path] });
+  const user = userEvent.setup();
+  const view = render(<RouterProvider router={router} />);
+  const location = () => `${router.state.location.pathname}${router.state.location.search}`;
+  return { ...view, router, user, location };
+}

@@ -1,0 +1,4 @@
+/** The e-mail confirmation page. */
+export default function VerifyEmailPage() {
+  return <main />;
+}

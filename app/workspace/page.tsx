@@ -1,0 +1,4 @@
+/** The request workspace. */
+export default function WorkspacePage() {
+  return <main />;
+}
