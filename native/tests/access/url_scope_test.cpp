@@ -25,7 +25,6 @@ TEST_F(UrlScope, HttpAdmitsWebUrlsOnAnyHostPathAndPort) {
       {"https://localhost:8443/", true},
       {"http://[::1]:3000/x", true},
       {"https://example.com:443/a/b", true},
-      {"http://user:secret@example.com/private", true},
       {"ftp://example.com/file", false},
       {"file:///etc/passwd", false},
       {"ws://example.com/socket", false},

@@ -1,6 +1,7 @@
 #include "window_shell/access/url_scope_patterns.h"
 
 #include "base/glob.h"
+#include "base/url_pattern.h"
 
 namespace quarn::shell {
 
@@ -12,9 +13,16 @@ Result<ValueMatcher> compile_url_glob(std::string_view pattern) {
 }
 
 Result<ValueMatcher> compile_http_url_pattern(std::string_view pattern) {
-  // Until base offers URL patterns, no HTTP URL passes: refusing is the safe side.
-  return make_error("url_pattern_unavailable",
-                    "URL patterns are not available to read the scope " + std::string(pattern));
+  auto init = parse_url_pattern_text(pattern);
+  if (!init) return init.error();
+  // A missing component matches anything: widen the ones a bare "https://**" leaves narrow.
+  if (init->port == "") init->port.reset();
+  if (init->pathname == "" || init->pathname == "/") init->pathname.reset();
+  auto compiled = UrlPattern::create(init.value());
+  if (!compiled) return compiled.error();
+  return ValueMatcher{[compiled = std::move(compiled).value()](std::string_view url) {
+    return compiled.test(url);
+  }};
 }
 
 }  // namespace quarn::shell
