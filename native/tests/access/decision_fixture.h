@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "src/context/access/access_authority_builder.h"
@@ -13,12 +14,12 @@ namespace quarn::shell {
 class ProgramDecision : public ::testing::Test {
  protected:
   static const AccessAuthority& authority() {
-    static const AccessAuthority built = [] {
+    static const std::shared_ptr<const AccessAuthority> built = [] {
       auto authority = context::build_access_authority();
       EXPECT_TRUE(authority);
       return std::move(authority).value();
     }();
-    return built;
+    return *built;
   }
 
   AuthorityAccessDecision decision{authority()};

@@ -204,9 +204,10 @@ TEST(Grants, CarryTheGlobalScopesOfFsAndOpener) {
 TEST(Grants, BuildIntoTheAuthorityWithItsCatalogues) {
   auto authority = build_access_authority();
   ASSERT_TRUE(authority);
-  EXPECT_EQ(authority->catalogues().size(), 16u);
-  EXPECT_EQ(authority->allowed_commands().size(), 109u);
-  EXPECT_EQ(authority->command_scopes().size(), 5u);
+  ASSERT_NE(authority.value(), nullptr);
+  EXPECT_EQ(authority.value()->catalogues().size(), 16u);
+  EXPECT_EQ(authority.value()->allowed_commands().size(), 109u);
+  EXPECT_EQ(authority.value()->command_scopes().size(), 5u);
 }
 
 }  // namespace

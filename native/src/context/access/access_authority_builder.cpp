@@ -5,11 +5,12 @@
 
 namespace quarn::context {
 
-Result<shell::AccessAuthority> build_access_authority() {
+Result<std::shared_ptr<const shell::AccessAuthority>> build_access_authority() {
   auto catalogues = build_permission_catalogues();
   auto resolved = build_grants(catalogues);
   if (!resolved) return resolved.error();
-  return shell::AccessAuthority(std::move(catalogues), std::move(resolved).value());
+  return std::shared_ptr<const shell::AccessAuthority>(
+      std::make_shared<shell::AccessAuthority>(std::move(catalogues), std::move(resolved).value()));
 }
 
 }  // namespace quarn::context
