@@ -9,9 +9,21 @@ export const test = base.extend({
 
 export { expect };
 
+function fromEnvironment(name: string): string {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run through the Playwright config`);
+  return value;
+}
+
 /** The back end's address that the site under test was built with. */
 export function apiBaseUrl(): string {
-  const url = process.env.E2E_API_BASE_URL;
-  if (!url) throw new Error("E2E_API_BASE_URL is not set: run through the Playwright config");
-  return url;
+  return fromEnvironment("E2E_API_BASE_URL");
+}
+
+/**
+ * The loopback echo server: any path answers the request as JSON ({method, path, query, headers,
+ * body}); "/respond/<status>?type=…&body=…" answers that status, content type and body.
+ */
+export function echoUrl(): string {
+  return fromEnvironment("E2E_ECHO_URL");
 }
