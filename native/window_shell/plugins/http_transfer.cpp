@@ -1,0 +1,236 @@
+#include "window_shell/plugins/http_transfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace quarn::shell {
+namespace {
+
+constexpr long kDefaultMaxRedirections = 20;
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using CurlHeaders = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
+    return equals_ignoring_case(header.first, name);
+  });
+}
+
+bool sends_fields(const HttpRequestSpec& spec) {
+  return spec.method == "POST" || !spec.body.empty();
+}
+
+// libcurl adds "Expect: 100-continue" to larger bodies and a form content type to every body;
+// neither is the caller's, so both are blanked unless the caller sets them.
+CurlHeaders request_headers(const HttpRequestSpec& spec) {
+  curl_slist* list = nullptr;
+  auto append = [&list](const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
+  };
+  for (const auto& [name, value] : spec.headers) {
+    // "Name;" is libcurl's way to send a header with an empty value.
+    append(value.empty() ? name + ";" : name + ": " + value);
+  }
+  if (!has_header(spec.headers, "expect")) append("Expect:");
+  if (sends_fields(spec) && !has_header(spec.headers, "content-type")) append("Content-Type:");
+  return CurlHeaders(list);
+}
+
+void set_method_and_body(CURL* easy, const HttpRequestSpec& spec) {
+  if (spec.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (spec.method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else if (spec.method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+  }
+  if (sends_fields(spec)) {
+    // The bytes stay owned by the spec, which outlives the transfer.
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                     spec.body.empty() ? "" : reinterpret_cast<const char*>(spec.body.data()));
+  }
+}
+
+}  // namespace
+
+struct HttpTransfer::Callbacks {
+  HttpTransfer* transfer;
+  const Notify* notify;
+  CURL* easy;
+
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count,
+                               void* self) noexcept {
+    auto* callbacks = static_cast<Callbacks*>(self);
+    try {
+      std::lock_guard lock(callbacks->transfer->mutex_);
+      if (callbacks->transfer->cancelled_) return 0;
+      callbacks->transfer->head_.add_line(std::string_view(data, size * count));
+      return size * count;
+    } catch (...) {
+      return 0;
+    }
+  }
+
+  static std::size_t on_write(char* data, std::size_t size, std::size_t count,
+                              void* self) noexcept {
+    auto* callbacks = static_cast<Callbacks*>(self);
+    HttpTransfer& transfer = *callbacks->transfer;
+    bool tell_main = false;
+    try {
+      std::unique_lock lock(transfer.mutex_);
+      tell_main = transfer.publish_head_locked(callbacks->easy);
+      transfer.space_.wait(lock, [&transfer] {
+        return transfer.cancelled_ || transfer.buffer_.size() < kBufferLimit;
+      });
+      if (transfer.cancelled_) return 0;
+      tell_main = tell_main || transfer.buffer_.empty();
+      transfer.buffer_.insert(transfer.buffer_.end(), data, data + size * count);
+    } catch (...) {
+      return 0;
+    }
+    if (tell_main) (*callbacks->notify)();
+    return size * count;
+  }
+
+  static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+    auto* callbacks = static_cast<Callbacks*>(self);
+    std::lock_guard lock(callbacks->transfer->mutex_);
+    return callbacks->transfer->cancelled_ ? 1 : 0;
+  }
+};
+
+HttpTransfer::HttpTransfer(HttpRequestSpec spec, std::shared_ptr<CurlSession> session)
+    : spec_(std::move(spec)), session_(std::move(session)) {}
+
+bool HttpTransfer::publish_head_locked(CURL* easy) {
+  if (published_head_) return false;
+  HttpResponseInfo info;
+  info.status = head_.status();
+  if (info.status == 0) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &info.status);
+  info.status_text = head_.status_text();
+  info.headers = head_.headers();
+  const char* url = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+  info.url = url != nullptr ? url : spec_.url;
+  published_head_ = std::move(info);
+  return true;
+}
+
+void HttpTransfer::run(const Notify& notify) {
+  EasyHandle easy(curl_easy_init());
+  Error failure = make_error("http", "could not start the HTTP client");
+  CURLcode code = CURLE_FAILED_INIT;
+  if (easy) {
+    CURL* handle = easy.get();
+    Callbacks callbacks{this, &notify, handle};
+    char error_text[CURL_ERROR_SIZE] = {};
+    const CurlHeaders headers = request_headers(spec_);
+
+    curl_easy_setopt(handle, CURLOPT_URL, spec_.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const long max_redirections = spec_.max_redirections
+                                      ? static_cast<long>(*spec_.max_redirections)
+                                      : kDefaultMaxRedirections;
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, max_redirections > 0 ? 1L : 0L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, max_redirections);
+    set_method_and_body(handle, spec_);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (spec_.connect_timeout_ms) {
+      curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(std::max<std::uint64_t>(*spec_.connect_timeout_ms, 1)));
+    }
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Callbacks::on_header);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &callbacks);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Callbacks::on_write);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &callbacks);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Callbacks::on_progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &callbacks);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+    session_->configure(handle, spec_.url);
+
+    code = curl_easy_perform(handle);
+    if (code == CURLE_OK) {
+      std::lock_guard lock(mutex_);
+      publish_head_locked(handle);
+    } else {
+      failure = make_error(
+          "http", "error sending request for url (" + spec_.url +
+                      "): " + (error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));
+    }
+    // Ending the handle writes the cookie jar; it happens before the main side hears of the end.
+    easy.reset();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    if (code != CURLE_OK) {
+      failure_ = cancelled_ ? make_error("cancelled", "request cancelled") : std::move(failure);
+    }
+  }
+  notify();
+}
+
+void HttpTransfer::cancel() {
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  space_.notify_all();
+}
+
+std::optional<Result<HttpResponseInfo>> HttpTransfer::take_head() {
+  std::lock_guard lock(mutex_);
+  if (head_taken_) return std::nullopt;
+  if (published_head_) {
+    head_taken_ = true;
+    return Result<HttpResponseInfo>(*published_head_);
+  }
+  if (finished_) {
+    head_taken_ = true;
+    return Result<HttpResponseInfo>(failure_.value_or(make_error("http", "no response")));
+  }
+  return std::nullopt;
+}
+
+std::optional<Result<BodyChunk>> HttpTransfer::take_chunk() {
+  std::optional<Result<BodyChunk>> taken;
+  {
+    std::lock_guard lock(mutex_);
+    if (!buffer_.empty()) {
+      taken = BodyChunk{std::exchange(buffer_, {}), false};
+    } else if (finished_ && failure_) {
+      taken = Result<BodyChunk>(*failure_);
+    } else if (finished_) {
+      taken = BodyChunk{{}, true};
+    }
+  }
+  if (taken) space_.notify_all();
+  return taken;
+}
+
+}  // namespace quarn::shell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarn::shell {
+
+// The proxy of one request as the environment sets it. libcurl reads only the lower-case
+// "http_proxy", so both spellings are read here: lower case first, then upper case; the scheme's
+// own variable first, then ALL_PROXY.
+struct ProxySettings {
+  std::string proxy;     // empty: connect directly
+  std::string no_proxy;  // hosts that bypass the proxy, in libcurl's NO_PROXY syntax
+};
+
+using EnvironmentReader = std::function<std::optional<std::string>(const char* name)>;
+
+ProxySettings proxy_settings_for(std::string_view url, const EnvironmentReader& environment);
+
+// Reads the process environment.
+EnvironmentReader process_environment();
+
+}  // namespace quarn::shell

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "window_shell/plugins/http_request.h"
+
+namespace quarn::shell {
+
+// Collects the head of the final response from the header lines libcurl reports. Every status line
+// starts a new response (a redirect, a 1xx answer, a proxy's CONNECT answer), so only the last
+// response's status and headers remain.
+class ResponseHead {
+ public:
+  void add_line(std::string_view line);
+
+  long status() const { return status_; }
+  const std::string& status_text() const { return status_text_; }
+  const HeaderList& headers() const { return headers_; }
+
+ private:
+  void start_response(std::string_view status_line);
+
+  long status_ = 0;
+  std::string status_text_;
+  HeaderList headers_;
+};
+
+}  // namespace quarn::shell
