@@ -173,11 +173,15 @@ describe("apiFetch", () => {
       expect(nav().selectedRequestId).toBe("r1");
     });
 
-    it("rejects without sending the call when the version request fails on the network", async () => {
+    it.each([
+      ["version request", VERSION_A, [VERSION_A]],
+      ["tree reload", TREE, [VERSION_A, TREE]],
+    ])("rejects without sending the call when the %s fails on the network", async (_label, failing, routes) => {
       given({ knownHashOfA: "h0" });
-      backend.failOn(VERSION_A);
+      backend.on(VERSION_A, jsonResponse({ versionHash: "h1" }));
+      backend.failOn(failing);
       await expect(apiFetch("/collections", { token: "tok", workspaceId: "ws-a" })).rejects.toThrow(TypeError);
-      expect(backend.routes()).toEqual([VERSION_A]);
+      expect(backend.routes()).toEqual(routes);
     });
   });
 
