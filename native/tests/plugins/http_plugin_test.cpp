@@ -1,0 +1,285 @@
+#include "window_shell/plugins/http_plugin.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "fake_plugin_host.h"
+#include "loopback_http_server.h"
+
+namespace quarn::shell {
+namespace {
+
+using testing::FakePluginHost;
+using testing::LoopbackHttpServer;
+
+struct Body {
+  std::string bytes;
+  std::vector<std::size_t> chunk_sizes;
+};
+
+// Drives the plugin as the page does: fetch, fetch_send, fetch_read_body until the end flag.
+class HttpPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start_plugin(HttpClientOptions{std::nullopt, no_environment()}); }
+
+  static EnvironmentReader no_environment() {
+    return [](const char*) -> std::optional<std::string> { return std::nullopt; };
+  }
+
+  void start_plugin(HttpClientOptions options) {
+    plugin = std::make_unique<HttpPlugin>(std::move(options));
+    ASSERT_TRUE(plugin->initialize(host, nullptr).ok());
+  }
+
+  Result<Json> call(std::string_view command, const Json& args) {
+    auto outcome = testing::invoke(*plugin, command, args);
+    EXPECT_TRUE(host.pump_until([&] { return outcome->has_value(); })) << command;
+    return outcome->value_or(make_error("pending", "no answer"));
+  }
+
+  Result<Json> fetch(const std::string& method, const std::string& url,
+                     Json headers = Json::array(), Json data = nullptr) {
+    return call("fetch",
+                Json{{"clientConfig",
+                      {{"method", method}, {"url", url}, {"headers", headers}, {"data", data}}}});
+  }
+
+  Json send(const std::string& method, const std::string& url, Json headers = Json::array(),
+            Json data = nullptr) {
+    auto rid = fetch(method, url, std::move(headers), std::move(data));
+    EXPECT_TRUE(rid.ok()) << rid.error().message;
+    if (!rid.ok()) return nullptr;
+    auto head = call("fetch_send", Json{{"rid", rid.value()}});
+    EXPECT_TRUE(head.ok()) << head.error().message;
+    return head.ok() ? head.value() : Json(nullptr);
+  }
+
+  Body read_body(const Json& head) {
+    Body body;
+    for (;;) {
+      auto chunk = call("fetch_read_body", Json{{"rid", head["rid"]}});
+      EXPECT_TRUE(chunk.ok() && chunk.value().is_binary());
+      if (!chunk.ok() || !chunk.value().is_binary()) return body;
+      const std::vector<std::uint8_t>& bytes = chunk.value().get_binary();
+      EXPECT_FALSE(bytes.empty());
+      if (bytes.empty() || bytes.back() == 1) return body;
+      EXPECT_EQ(bytes.back(), 0);
+      body.bytes.append(bytes.begin(), bytes.end() - 1);
+      body.chunk_sizes.push_back(bytes.size() - 1);
+    }
+  }
+
+  static std::optional<std::string> header(const Json& head, const std::string& name) {
+    for (const auto& pair : head["headers"]) {
+      if (pair[0].get<std::string>() == name) return pair[1].get<std::string>();
+    }
+    return std::nullopt;
+  }
+
+  LoopbackHttpServer server;
+  FakePluginHost host;
+  std::unique_ptr<HttpPlugin> plugin;
+};
+
+struct StatusCase {
+  const char* path;
+  int status;
+  const char* status_text;
+  const char* body;
+};
+
+class HttpStatusTest : public HttpPluginTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(HttpStatusTest, AnswersTheFinalStatusHeadersAndBody) {
+  const Json head = send("GET", server.url(GetParam().path));
+  EXPECT_EQ(head["status"], GetParam().status);
+  EXPECT_EQ(head["statusText"], GetParam().status_text);
+  EXPECT_EQ(head["url"],
+            server.url(std::string(GetParam().path) == "/redirect" ? "/final" : GetParam().path));
+  if (GetParam().status != 204) {
+    EXPECT_EQ(read_body(head).bytes, GetParam().body);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HttpStatusTest,
+                         ::testing::Values(StatusCase{"/status/201", 201, "Created", "ok"},
+                                           StatusCase{"/no-content", 204, "No Content", ""},
+                                           StatusCase{"/redirect", 200, "OK", "done"},
+                                           StatusCase{"/continue", 200, "OK", "done"},
+                                           StatusCase{"/elsewhere", 404, "Not Found", "missing"}));
+
+TEST_F(HttpPluginTest, KeepsOnlyTheFinalResponsesHeadersAcrossRedirectsAndInterimAnswers) {
+  for (const char* path : {"/redirect", "/continue"}) {
+    const Json head = send("GET", server.url(path));
+    EXPECT_EQ(header(head, "X-Final"), "yes") << path;
+    EXPECT_EQ(header(head, "X-Hop"), std::nullopt) << path;
+    EXPECT_EQ(header(head, "X-Interim"), std::nullopt) << path;
+    read_body(head);
+  }
+}
+
+TEST_F(HttpPluginTest, ReadsALargeBodyInBoundedChunks) {
+  const Json head = send("GET", server.url("/big"));
+  const Body body = read_body(head);
+  EXPECT_EQ(body.bytes, LoopbackHttpServer::big_body());
+  EXPECT_GT(body.chunk_sizes.size(), 1u);
+  for (std::size_t size : body.chunk_sizes) {
+    EXPECT_LE(size, HttpTransfer::kBufferLimit + CURL_MAX_WRITE_SIZE);
+  }
+  // The body resource is gone once its end was read.
+  EXPECT_FALSE(call("fetch_read_body", Json{{"rid", head["rid"]}}).ok());
+}
+
+TEST_F(HttpPluginTest, HeadAsksForNoBody) {
+  const Json head = send("HEAD", server.url("/final"));
+  EXPECT_EQ(head["status"], 200);
+  EXPECT_EQ(header(head, "Content-Length"), "4");
+  EXPECT_EQ(read_body(head).bytes, "");
+  EXPECT_EQ(server.requests().back().method, "HEAD");
+}
+
+TEST_F(HttpPluginTest, SendsTheCallersHeadersAndBodyWithoutAddingExpectOrAFormType) {
+  const std::string payload(200000, 'x');  // large enough for libcurl's automatic "Expect"
+  const Json head =
+      send("PUT", server.url("/echo"), Json::parse(R"([["x-trace", "1"], ["x-empty", ""]])"),
+           Json::binary(std::vector<std::uint8_t>(payload.begin(), payload.end())));
+  EXPECT_EQ(read_body(head).bytes, payload);
+  const auto request = server.requests().back();
+  EXPECT_EQ(request.method, "PUT");
+  EXPECT_EQ(request.headers.at("x-trace"), "1");
+  EXPECT_EQ(request.headers.count("x-empty"), 1u);
+  EXPECT_EQ(request.headers.count("expect"), 0u);
+  EXPECT_EQ(request.headers.count("content-type"), 0u);
+}
+
+TEST_F(HttpPluginTest, PostWithACallersContentTypeKeepsIt) {
+  const Json head = send("POST", server.url("/echo"),
+                         Json::parse(R"([["content-type", "application/json"]])"), {123, 125});
+  EXPECT_EQ(read_body(head).bytes, "{}");
+  EXPECT_EQ(server.requests().back().headers.at("content-type"), "application/json");
+}
+
+TEST_F(HttpPluginTest, CancellingABodyStopsTheTransferAndFreesTheResource) {
+  const Json head = send("GET", server.url("/hold"));
+  auto first = call("fetch_read_body", Json{{"rid", head["rid"]}});
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.value().get_binary(), Json::binary({'a', 'b', 'c', 0}).get_binary());
+
+  auto pending = testing::invoke(*plugin, "fetch_read_body", Json{{"rid", head["rid"]}});
+  EXPECT_TRUE(call("fetch_cancel_body", Json{{"rid", head["rid"]}}).ok());
+  ASSERT_TRUE(pending->has_value());
+  EXPECT_FALSE(pending->value().ok());
+  EXPECT_TRUE(server.wait_for_client_disconnect());
+  EXPECT_FALSE(call("fetch_read_body", Json{{"rid", head["rid"]}}).ok());
+}
+
+TEST_F(HttpPluginTest, CancellingARequestRejectsItsPendingSend) {
+  auto rid = fetch("GET", server.url("/hold-head"));
+  ASSERT_TRUE(rid.ok());
+  auto sent = testing::invoke(*plugin, "fetch_send", Json{{"rid", rid.value()}});
+  ASSERT_TRUE(server.wait_for_requests(1));
+  EXPECT_TRUE(call("fetch_cancel", Json{{"rid", rid.value()}}).ok());
+  ASSERT_TRUE(sent->has_value());
+  ASSERT_FALSE(sent->value().ok());
+  EXPECT_EQ(sent->value().error().message, "request cancelled");
+  EXPECT_TRUE(server.wait_for_client_disconnect());
+}
+
+struct RefusedHeaderCase {
+  const char* name;
+  std::string header_name;
+  std::string header_value;
+};
+
+class HttpRefusedHeaderTest : public HttpPluginTest,
+                              public ::testing::WithParamInterface<RefusedHeaderCase> {};
+
+TEST_P(HttpRefusedHeaderTest, RefusesBeforeAnythingIsSent) {
+  auto rid = fetch("GET", server.url("/final"),
+                   Json::array({Json::array({GetParam().header_name, GetParam().header_value})}));
+  ASSERT_FALSE(rid.ok());
+  EXPECT_NE(rid.error().message.find("header"), std::string::npos) << rid.error().message;
+  EXPECT_TRUE(server.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpRefusedHeaderTest,
+    ::testing::Values(RefusedHeaderCase{"value_crlf", "x-a", "1\r\nx-injected: 2"},
+                      RefusedHeaderCase{"value_lf", "x-a", "1\nx"},
+                      RefusedHeaderCase{"value_cr", "x-a", "1\rx"},
+                      RefusedHeaderCase{"value_nul", "x-a", std::string("1\0x", 3)},
+                      RefusedHeaderCase{"name_lf", "x-a\nb", "1"},
+                      RefusedHeaderCase{"name_nul", std::string("x\0a", 3), "1"},
+                      RefusedHeaderCase{"name_space", "x a", "1"},
+                      RefusedHeaderCase{"name_colon", "x:a", "1"},
+                      RefusedHeaderCase{"name_empty", "", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpPluginTest, RefusesUrlsOutsideTheScopeBeforeSending) {
+  host.access_decision.allowed_url_prefixes = {"https://"};
+  auto rid = fetch("GET", server.url("/final"));
+  ASSERT_FALSE(rid.ok());
+  EXPECT_EQ(rid.error().message,
+            "url not allowed on the configured scope: " + server.url("/final"));
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpPluginTest, SpeaksOnlyHttpAndHttpsAlsoWhenRedirected) {
+  host.access_decision.allowed_url_prefixes = {""};
+  for (const std::string& url : {std::string("file:///etc/hostname"),
+                                 std::string("ftp://127.0.0.1/"), server.url("/to-ftp")}) {
+    auto rid = fetch("GET", url);
+    ASSERT_TRUE(rid.ok()) << url;
+    auto head = call("fetch_send", Json{{"rid", rid.value()}});
+    EXPECT_FALSE(head.ok()) << url;
+  }
+  EXPECT_EQ(server.requests().size(), 1u);  // only the redirecting request reached the server
+}
+
+TEST_F(HttpPluginTest, HonoursUpperCaseProxyVariablesAndNoProxy) {
+  const std::string proxy = server.url("");
+  start_plugin(
+      HttpClientOptions{std::nullopt, [proxy](const char* name) -> std::optional<std::string> {
+                          if (std::string(name) == "HTTP_PROXY") return proxy;
+                          return std::nullopt;
+                        }});
+  read_body(send("GET", "http://quarn.invalid/final"));
+  EXPECT_EQ(server.requests().back().target, "http://quarn.invalid/final");
+
+  start_plugin(HttpClientOptions{std::nullopt, [](const char* name) -> std::optional<std::string> {
+                                   if (std::string(name) == "HTTP_PROXY")
+                                     return "http://127.0.0.1:9";
+                                   if (std::string(name) == "NO_PROXY") return "127.0.0.1";
+                                   return std::nullopt;
+                                 }});
+  EXPECT_EQ(read_body(send("GET", server.url("/final"))).bytes, "done");
+  EXPECT_EQ(server.requests().back().target, "/final");
+}
+
+TEST_F(HttpPluginTest, KeepsCookiesInAPrivateJarAcrossClients) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("quarn-cookie-test-" + std::to_string(server.port()));
+  std::filesystem::remove_all(folder);
+  const auto jar = folder / "data" / "cookies.txt";
+  start_plugin(HttpClientOptions{jar, no_environment()});
+  read_body(send("GET", server.url("/cookie/set")));
+  EXPECT_EQ(read_body(send("GET", server.url("/cookie/get"))).bytes, "session=abc123");
+
+  struct stat info {};
+  ASSERT_EQ(::stat(jar.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::ifstream file(jar);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(file), {}).find("abc123"),
+            std::string::npos);
+
+  start_plugin(HttpClientOptions{jar, no_environment()});
+  EXPECT_EQ(read_body(send("GET", server.url("/cookie/get"))).bytes, "session=abc123");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quarn::shell
