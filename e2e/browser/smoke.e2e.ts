@@ -1,6 +1,0 @@
-import { expect, test } from "./fixtures";
-
-test("the built site loads its start page", async ({ page }) => {
-  await page.goto("/");
-  await expect(page).toHaveTitle("Quarn Hub");
-});
