@@ -20,7 +20,7 @@ export function ToastArea() {
         unstyled: true,
         classNames: {
           toast:
-            "relative flex w-full max-w-[22rem] items-start gap-2 rounded-lg border border-white/8 bg-black/80 px-4 py-3 text-sm text-zinc-100 shadow-lg backdrop-blur-md",
+            "relative flex w-full max-w-[22rem] font-sans items-start gap-2 rounded-lg border border-white/8 bg-black/80 px-4 py-3 text-sm text-zinc-100 shadow-lg backdrop-blur-md",
           title: "font-medium",
           description: "text-xs text-zinc-400",
           closeButton:
