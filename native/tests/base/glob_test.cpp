@@ -1,0 +1,62 @@
+#include "base/glob.h"
+
+#include <gtest/gtest.h>
+
+namespace quarn {
+namespace {
+
+struct GlobCase {
+  const char* pattern;
+  const char* text;
+  bool matches;
+};
+
+class GlobMatch : public ::testing::TestWithParam<GlobCase> {};
+
+TEST_P(GlobMatch, MatchesTheWholeText) {
+  const auto& c = GetParam();
+  auto glob = Glob::parse(c.pattern);
+  ASSERT_TRUE(glob.ok()) << glob.error().message;
+  EXPECT_EQ(glob->matches(c.text), c.matches) << c.pattern << " vs " << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GlobMatch,
+    ::testing::Values(
+        // Window labels.
+        GlobCase{"main", "main", true}, GlobCase{"main", "main2", false},
+        GlobCase{"main", "Main", false}, GlobCase{"main", "", false}, GlobCase{"*", "", true},
+        GlobCase{"*", "any-label", true}, GlobCase{"**", "a/b:c", true},
+        GlobCase{"win-?", "win-1", true}, GlobCase{"win-?", "win-", false},
+        GlobCase{"win-?", "win-12", false},
+        // URL scopes of the link opener: "*" crosses "/" and ":".
+        GlobCase{"https://*", "https://example.com/a/b?c=d#e", true},
+        GlobCase{"https://*", "https://", true}, GlobCase{"http://*", "https://example.com", false},
+        GlobCase{"mailto:*", "mailto:someone@example.com", true},
+        GlobCase{"tel:*", "tel:+34600000000", true}, GlobCase{"mailto:*", "MAILTO:x", false},
+        GlobCase{"https://*", "file:///etc/passwd", false},
+        // Backtracking across several stars.
+        GlobCase{"*a*b*c", "xxaxxbxxc", true}, GlobCase{"*a*b*c", "xxaxxcxxb", false},
+        GlobCase{"a*", "a", true}, GlobCase{"*.txt", "notes.txt.bak", false},
+        // Character classes.
+        GlobCase{"[abc]", "b", true}, GlobCase{"[abc]", "d", false}, GlobCase{"[a-z]1", "q1", true},
+        GlobCase{"[a-z]1", "Q1", false}, GlobCase{"[!a-z]", "Q", true},
+        GlobCase{"[!a-z]", "q", false}, GlobCase{"[]]", "]", true}, GlobCase{"[a-]", "-", true},
+        GlobCase{"[*?]", "*", true}, GlobCase{"[*?]", "x", false}));
+
+TEST(GlobParse, RejectsMalformedPatterns) {
+  for (const char* pattern : {"[abc", "[!", "win-[", "[z-a]"}) {
+    auto glob = Glob::parse(pattern);
+    ASSERT_FALSE(glob.ok()) << pattern;
+    EXPECT_EQ(glob.error().code, "invalid_glob");
+  }
+}
+
+TEST(GlobParse, KeepsThePatternText) {
+  auto glob = Glob::parse("main");
+  ASSERT_TRUE(glob.ok());
+  EXPECT_EQ(glob->pattern(), "main");
+}
+
+}  // namespace
+}  // namespace quarn

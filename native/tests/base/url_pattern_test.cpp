@@ -1,0 +1,114 @@
+// The URL patterns that the access scopes use, read strictly as URL patterns.
+#include "base/url_pattern.h"
+
+#include <gtest/gtest.h>
+
+namespace quarn {
+namespace {
+
+struct ScopeCase {
+  const char* pattern;
+  const char* url;
+  bool matches;
+};
+
+class UrlPatternScope : public ::testing::TestWithParam<ScopeCase> {};
+
+TEST_P(UrlPatternScope, Matches) {
+  const auto& c = GetParam();
+  auto pattern = UrlPattern::parse(c.pattern);
+  ASSERT_TRUE(pattern.ok()) << pattern.error().message;
+  EXPECT_EQ(pattern->test(std::string_view(c.url)), c.matches) << c.pattern << " vs " << c.url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlPatternScope,
+    ::testing::Values(
+        ScopeCase{"http://**", "http://example.com", true},
+        ScopeCase{"http://**", "http://example.com/a/b?c=d#e", true},
+        ScopeCase{"http://**", "http://127.0.0.1:80/", true},
+        ScopeCase{"http://**", "http://127.0.0.1:8080/", false},  // no port written: default only
+        ScopeCase{"http://**", "https://example.com/", false},
+        ScopeCase{"https://**", "https://api.example.com/v1?x=1", true},
+        ScopeCase{"https://**", "https://user:pw@example.com/", true},
+        ScopeCase{"https://**", "https://example.com:8443/", false},
+        ScopeCase{"https://**", "ftp://example.com/", false},
+        ScopeCase{"https://**", "not a url", false},
+        ScopeCase{"http://*:*", "http://localhost:8080/api", true},
+        ScopeCase{"http://*:*", "http://localhost/api", true},
+        ScopeCase{"http://*:*", "https://localhost:8080/api", false},
+        ScopeCase{"https://*/*", "https://example.com/", true},
+        ScopeCase{"https://*/*", "https://example.com/deep/path?q#f", true},
+        ScopeCase{"https://*/*", "https://example.com:444/", false},
+        ScopeCase{"https://*.example.com/api/*", "https://eu.example.com/api/v1", true},
+        ScopeCase{"https://*.example.com/api/*", "https://example.com/api/v1", false},
+        ScopeCase{"https://example.com/:id", "https://example.com/42", true},
+        ScopeCase{"https://example.com/:id", "https://example.com/42/more", false}));
+
+TEST(UrlPatternText, ReadsTheScopePatternsComponents) {
+  struct Row {
+    const char* text;
+    UrlPatternInit expected;
+  };
+  const Row rows[] = {
+      {"http://**", {.protocol = "http", .hostname = "**", .port = ""}},
+      {"https://*:*", {.protocol = "https", .hostname = "*", .port = "*"}},
+      {"https://*/*", {.protocol = "https", .hostname = "*", .port = "", .pathname = "/*"}},
+      {"https://h?q",
+       {.protocol = "https", .hostname = "h", .port = "", .pathname = "/", .search = "q"}},
+  };
+  for (const auto& row : rows) {
+    auto init = parse_url_pattern_text(row.text);
+    ASSERT_TRUE(init.ok()) << row.text << ": " << init.error().message;
+    EXPECT_EQ(init->protocol, row.expected.protocol) << row.text;
+    EXPECT_EQ(init->username, row.expected.username) << row.text;
+    EXPECT_EQ(init->hostname, row.expected.hostname) << row.text;
+    EXPECT_EQ(init->port, row.expected.port) << row.text;
+    EXPECT_EQ(init->pathname, row.expected.pathname) << row.text;
+    EXPECT_EQ(init->search, row.expected.search) << row.text;
+    EXPECT_EQ(init->hash, row.expected.hash) << row.text;
+  }
+}
+
+TEST(UrlPatternText, LetsACallerWidenAnUnwrittenPort) {
+  // The HTTP scope admits any port: the caller replaces the empty port before compiling.
+  auto init = parse_url_pattern_text("http://**");
+  ASSERT_TRUE(init.ok());
+  init->port = "*";
+  auto pattern = UrlPattern::create(init.value());
+  ASSERT_TRUE(pattern.ok());
+  EXPECT_TRUE(pattern->test(std::string_view("http://127.0.0.1:8080/items?page=2")));
+  EXPECT_FALSE(pattern->test(std::string_view("https://127.0.0.1:8080/")));
+}
+
+TEST(UrlPattern, MissingComponentsMatchAnything) {
+  auto pattern = UrlPattern::create(UrlPatternInit{.protocol = "https", .pathname = "/api/*"});
+  ASSERT_TRUE(pattern.ok());
+  EXPECT_EQ(pattern->hostname(), "*");
+  EXPECT_TRUE(pattern->test(std::string_view("https://x.test:1/api/v1?y#z")));
+  EXPECT_FALSE(pattern->test(std::string_view("https://x.test/other")));
+}
+
+TEST(UrlPattern, ReportsGroups) {
+  auto pattern = UrlPattern::parse("https://example.com/:kind/*");
+  ASSERT_TRUE(pattern.ok());
+  auto result = pattern->exec(std::string_view("https://example.com/users/7/posts"));
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->pathname.groups.size(), 2u);
+  EXPECT_EQ(result->pathname.groups[0].first, "kind");
+  EXPECT_EQ(result->pathname.groups[0].second, "users");
+  EXPECT_EQ(result->pathname.groups[1].second, "7/posts");
+}
+
+TEST(UrlPattern, RejectsMalformedPatterns) {
+  for (const char* text :
+       {"/relative/only", "https://example.com/:id/:id", "https://example.com/{a",
+        "https://example.com:99999/", "ht tp://x", "https://example.com/(a"}) {
+    auto pattern = UrlPattern::parse(text);
+    ASSERT_FALSE(pattern.ok()) << text;
+    EXPECT_EQ(pattern.error().code, "invalid_url_pattern") << text;
+  }
+}
+
+}  // namespace
+}  // namespace quarn
