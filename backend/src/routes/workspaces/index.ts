@@ -4,7 +4,7 @@ import { organizationSummary, organizationsOfUser } from "../../repositories/org
 import { teamsOfUser } from "../../repositories/teams.js";
 import { privateWorkspaceOf } from "../../repositories/workspaces.js";
 
-export const privateWorkspaceLabel = "Mi workspace privado";
+export const privateWorkspaceLabel = "Mi workspace";
 
 export const workspaceRoutes: FastifyPluginAsyncTypebox = async (app) => {
   const db = app.db;
