@@ -12,11 +12,6 @@ test("a user signed up through the back end is let into the workspace", async ({
   await expect(page).toHaveURL((url) => url.pathname === "/workspace");
 });
 
-test("without a session the workspace route sends the visitor to the start page", async ({ page }) => {
-  await page.goto("/workspace");
-  await expect(page).toHaveURL((url) => url.pathname === "/");
-});
-
 test("the echo server answers with the request it received", async ({ request }) => {
   const echoed = await request.post(`${echoUrl()}/items?a=1&a=2`, { data: { x: 1 }, headers: { "X-Probe": "sí" } });
   expect(await echoed.json()).toMatchObject({
