@@ -2,6 +2,8 @@ import { act, screen, waitFor } from "@testing-library/react";
 import { installFakeShell } from "@/app/test/fake-shell";
 import { renderApp, sessionUser } from "@/app/test/render-app";
 import { DEEP_LINK_EVENT } from "./deep-link-router";
+// Loaded up front so that the router's on-demand import settles at once in these tests.
+import "@/shared/bridge/events";
 
 let shell: ReturnType<typeof installFakeShell> | null = null;
 afterEach(() => shell?.uninstall());

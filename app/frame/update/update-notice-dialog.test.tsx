@@ -3,6 +3,8 @@ import { installFakeShell } from "@/app/test/fake-shell";
 import { renderApp } from "@/app/test/render-app";
 import { downloadPageUrl } from "@/shared/config";
 import { useUpdateNoticeStore } from "@/shared/stores/update-notice-store";
+// Loaded up front so that the on-demand import of the link-opening binding settles at once here.
+import "../opener-binding";
 
 const updateNowUrl = `${downloadPageUrl}?utm_source=desktop&utm_medium=update_now`;
 
