@@ -10,6 +10,12 @@ test("a user signed up through the back end is let into the workspace", async ({
   await page.waitForLoadState("networkidle");
 
   await expect(page).toHaveURL((url) => url.pathname === "/workspace");
+  // The site's origin may call the back end with the session, preflight included.
+  const me = await page.evaluate(
+    async ([base, token]) => (await fetch(`${base}/auth/me`, { headers: { Authorization: `Bearer ${token}` } })).json(),
+    [apiBaseUrl(), session.token] as const,
+  );
+  expect(me).toMatchObject({ user: { id: session.user.id } });
 });
 
 test("the echo server answers with the request it received", async ({ request }) => {
