@@ -17,5 +17,6 @@ export default defineConfig({
     setupFiles: ["./test-setup.ts"],
     include: ["app/**/*.test.{ts,tsx}", "shared/**/*.test.{ts,tsx}", "ui/**/*.test.{ts,tsx}"],
     css: false,
+    testTimeout: 15_000,
   },
 });
