@@ -1,0 +1,116 @@
+import type { BodyMainMode, RawSubtype, SnapshotAuthType } from "@/shared/stores/editor-snapshot";
+import { newRowId } from "./row-id";
+
+export type { BodyMainMode, RawSubtype, SnapshotAuthType as EditorAuthType } from "@/shared/stores/editor-snapshot";
+
+export const httpMethods = ["GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"] as const;
+export type HttpMethodName = (typeof httpMethods)[number];
+
+/** Where a fresh, non-draft editor points: a public HTTP echo service. */
+export const defaultRequestUrl = "https://echo.quarnhub.app/get";
+
+/** One parameter, header or URL-encoded line of the editor. */
+export interface EditorRow {
+  /** Unique in its list. */
+  id: string;
+  key: string;
+  value: string;
+  enabled: boolean;
+}
+
+/** One form-data line of the editor. */
+export interface EditorFormRow {
+  id: string;
+  key: string;
+  enabled: boolean;
+  valueType: "text" | "file";
+  /** The text of a "text" row. */
+  value: string;
+  fileName: string;
+  /** The file's bytes in standard base64. */
+  fileBase64: string;
+}
+
+/**
+ * Everything the request builder edits. The field names are those of `EditorSnapshot`;
+ * `titleText` is the editable name in the title field and is never stored.
+ */
+export interface EditorState {
+  /** One of `httpMethods` in practice; a stored request may carry any text. */
+  method: string;
+  /** As typed: placeholders stay unresolved. */
+  url: string;
+  draftTitle: string;
+  titleText: string;
+  paramRows: EditorRow[];
+  headerRows: EditorRow[];
+  urlEncodedRows: EditorRow[];
+  formBodyRows: EditorFormRow[];
+  /** The raw body. */
+  body: string;
+  bodyMainMode: BodyMainMode;
+  rawSubtype: RawSubtype;
+  graphQlQuery: string;
+  graphQlVars: string;
+  binaryLabel: string;
+  binaryBase64: string;
+  authType: SnapshotAuthType;
+  bearerToken: string;
+  basicUsername: string;
+  basicPassword: string;
+}
+
+export function newKeyValueRow(): EditorRow {
+  return { id: newRowId(), key: "", value: "", enabled: true };
+}
+
+export function newFormDataRow(): EditorFormRow {
+  return { id: newRowId(), key: "", enabled: true, valueType: "text", value: "", fileName: "", fileBase64: "" };
+}
+
+export const FRESH_RAW_BODY = "{\n  \n}\n";
+export const FRESH_GRAPHQL_QUERY = "query {\n  __typename\n}";
+export const FRESH_GRAPHQL_VARS = "{\n}\n";
+
+/** The body fields as a new editor has them; the loads start every body from these. */
+export function freshBodyFields(): Pick<
+  EditorState,
+  | "urlEncodedRows"
+  | "formBodyRows"
+  | "body"
+  | "bodyMainMode"
+  | "rawSubtype"
+  | "graphQlQuery"
+  | "graphQlVars"
+  | "binaryLabel"
+  | "binaryBase64"
+> {
+  return {
+    urlEncodedRows: [newKeyValueRow()],
+    formBodyRows: [newFormDataRow()],
+    body: FRESH_RAW_BODY,
+    bodyMainMode: "none",
+    rawSubtype: "json",
+    graphQlQuery: FRESH_GRAPHQL_QUERY,
+    graphQlVars: FRESH_GRAPHQL_VARS,
+    binaryLabel: "",
+    binaryBase64: "",
+  };
+}
+
+/** A new editor: every field at its fresh value; new rows get new ids on every call. */
+export function freshEditorState(): EditorState {
+  return {
+    method: "GET",
+    url: defaultRequestUrl,
+    draftTitle: "",
+    titleText: "",
+    paramRows: [newKeyValueRow()],
+    headerRows: [newKeyValueRow()],
+    ...freshBodyFields(),
+    authType: "none",
+    bearerToken: "",
+    basicUsername: "",
+    basicPassword: "",
+  };
+}
