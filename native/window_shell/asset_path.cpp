@@ -10,6 +10,15 @@ std::string asset_request_path(std::string_view url) {
   return std::string(url);
 }
 
+std::string page_address(std::string_view start_page) {
+  constexpr std::string_view kIndex = "index.html";
+  if (start_page.starts_with('/')) start_page.remove_prefix(1);
+  if (start_page == kIndex || start_page.ends_with("/" + std::string(kIndex))) {
+    start_page.remove_suffix(kIndex.size());
+  }
+  return std::string(kPageOrigin) + "/" + std::string(start_page);
+}
+
 bool is_own_page(std::string_view url) {
   if (url == "about:blank" || url == "about:srcdoc") return true;
   if (!url.starts_with(kPageOrigin)) return false;

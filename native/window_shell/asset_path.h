@@ -13,6 +13,10 @@ inline constexpr std::string_view kPageOrigin = "app://localhost";
 // the URL names another host.
 std::string asset_request_path(std::string_view url);
 
+// The address a window opens for its start page: "index.html" is the site's root, so that the
+// pages' router sees "/".
+std::string page_address(std::string_view start_page);
+
 // True for the URLs the window may show: the application's own pages and blank documents.
 bool is_own_page(std::string_view url);
 

@@ -29,3 +29,19 @@ TEST(AssetPath, OwnPagesAreTheAppOriginAndBlankDocuments) {
 
 }  // namespace
 }  // namespace quarn::shell
+
+namespace quarn::shell {
+namespace {
+
+TEST(AssetPath, StartPagesOpenAtTheirFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"index.html", "app://localhost/"},
+      {"/index.html", "app://localhost/"},
+      {"playground", "app://localhost/playground"},
+      {"docs/index.html", "app://localhost/docs/"},
+  };
+  for (const auto& [page, address] : cases) EXPECT_EQ(page_address(page), address) << page;
+}
+
+}  // namespace
+}  // namespace quarn::shell

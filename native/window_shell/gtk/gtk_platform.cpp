@@ -92,8 +92,7 @@ class GtkPlatform final : public Platform {
       }
       g_menu_append_submenu(menubar_.get(), submenu.label.c_str(), G_MENU_MODEL(section.get()));
     }
-    gtk_application_set_menubar(application_.get(), G_MENU_MODEL(menubar_.get()));
-    return success();
+    return success();  // installed once the application is registered, at start-up
   }
 
   Status create_window(const WindowConfig& config) override {
@@ -173,6 +172,10 @@ class GtkPlatform final : public Platform {
     auto& platform = *static_cast<GtkPlatform*>(self);
     try {
       platform.create_web_context();
+      if (platform.menubar_) {
+        gtk_application_set_menubar(platform.application_.get(),
+                                    G_MENU_MODEL(platform.menubar_.get()));
+      }
       for (const auto& [action, accelerator] : platform.accelerators_) {
         const char* accelerators[] = {accelerator.c_str(), nullptr};
         gtk_application_set_accels_for_action(platform.application_.get(), action.c_str(),

@@ -95,7 +95,7 @@ WebView::~WebView() {
 }
 
 void WebView::load(const std::string& url) {
-  const std::string address = std::string(kPageOrigin) + "/" + url;
+  const std::string address = page_address(url);
   webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
