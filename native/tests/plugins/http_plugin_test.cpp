@@ -122,6 +122,14 @@ TEST_F(HttpPluginTest, KeepsOnlyTheFinalResponsesHeadersAcrossRedirectsAndInteri
   }
 }
 
+TEST_F(HttpPluginTest, HeaderBytesThatAreNotUtf8ArriveAsIsoLatinText) {
+  const Json head = send("GET", server.url("/latin1"));
+  EXPECT_EQ(header(head, "X-Name"), "caf\xc3\xa9");
+  EXPECT_EQ(header(head, "X-Utf8"), "caf\xc3\xa9");
+  EXPECT_NO_THROW((void)head.dump());
+  read_body(head);
+}
+
 TEST_F(HttpPluginTest, ReadsALargeBodyInBoundedChunks) {
   const Json head = send("GET", server.url("/big"));
   const Body body = read_body(head);

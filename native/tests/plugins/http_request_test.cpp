@@ -6,6 +6,7 @@
 
 #include "window_shell/plugins/proxy_environment.h"
 #include "window_shell/plugins/response_head.h"
+#include "window_shell/plugins/text_encoding.h"
 
 namespace quarn::shell {
 namespace {
@@ -167,6 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "I'm a teapot",
                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonText, KeepsUtf8AndReadsOtherBytesAsIsoLatin) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},                // UTF-8 stays
+      {"caf\xe9", "caf\xc3\xa9"},                    // ISO-8859-1 é
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a UTF-16 surrogate is not UTF-8
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},              // nor is an overlong form
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},      // four bytes
+  };
+  for (const auto& [bytes, expected] : cases) EXPECT_EQ(as_json_text(bytes), expected) << bytes;
+}
 
 }  // namespace
 }  // namespace quarn::shell

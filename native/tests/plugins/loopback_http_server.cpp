@@ -204,6 +204,8 @@ void LoopbackHttpServer::serve(int connection) {
     std::string reply = answer("200 OK", "X-Final: yes\r\nX-Twice: 1\r\nX-Twice: 2\r\n", text);
     if (request.method == "HEAD") reply.resize(reply.size() - text.size());
     send_all(connection, reply);
+  } else if (path == "/latin1") {
+    send_all(connection, answer("200 OK", "X-Name: caf\xe9\r\nX-Utf8: caf\xc3\xa9\r\n", ""));
   } else if (path == "/echo") {
     send_all(connection,
              answer("200 OK", "Content-Type: application/octet-stream\r\n", request.body));

@@ -5,6 +5,7 @@
 
 #include "window_shell/plugins/file_access.h"
 #include "window_shell/plugins/plugin_args.h"
+#include "window_shell/plugins/text_encoding.h"
 
 namespace quarn::shell {
 namespace {
@@ -53,7 +54,7 @@ Result<std::vector<std::uint8_t>> text_file_contents(const Json& args) {
 }
 
 Json entry_json(const DirectoryEntry& entry) {
-  return Json{{"name", entry.name},
+  return Json{{"name", as_json_text(entry.name)},
               {"isDirectory", entry.is_directory},
               {"isFile", entry.is_file},
               {"isSymlink", entry.is_symlink}};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "window_shell/plugins/plugin_args.h"
+#include "window_shell/plugins/text_encoding.h"
 
 namespace quarn::shell {
 namespace {
@@ -19,7 +20,9 @@ bool has_null_body(long status) {
 
 Json header_pairs(const HeaderList& headers) {
   Json pairs = Json::array();
-  for (const auto& [name, value] : headers) pairs.push_back(Json::array({name, value}));
+  for (const auto& [name, value] : headers) {
+    pairs.push_back(Json::array({as_json_text(name), as_json_text(value)}));
+  }
   return pairs;
 }
 
@@ -162,8 +165,8 @@ void HttpPlugin::answer_head(std::uint64_t rid, Resource& resource) {
     body.is_body = true;
   }
   reply.resolve(Json{{"status", info.status},
-                     {"statusText", info.status_text},
-                     {"url", info.url},
+                     {"statusText", as_json_text(info.status_text)},
+                     {"url", as_json_text(info.url)},
                      {"headers", header_pairs(info.headers)},
                      {"rid", body_rid}});
 }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "window_shell/plugins/text_encoding.h"
+
 namespace quarn::shell {
 namespace {
 
@@ -179,8 +181,8 @@ void HttpTransfer::run(const Notify& notify) {
       publish_head_locked(handle);
     } else {
       failure = make_error(
-          "http", "error sending request for url (" + spec_.url +
-                      "): " + (error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));
+          "http", "error sending request for url (" + spec_.url + "): " +
+                      as_json_text(error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));
     }
     // Ending the handle writes the cookie jar; it happens before the main side hears of the end.
     easy.reset();
