@@ -1,4 +1,10 @@
-import type { BodyMainMode, RawSubtype, SnapshotAuthType } from "@/shared/stores/editor-snapshot";
+import type {
+  BodyMainMode,
+  RawSubtype,
+  SnapshotAuthType,
+  SnapshotFormRow,
+  SnapshotRow,
+} from "@/shared/stores/editor-snapshot";
 import { newRowId } from "./row-id";
 
 export type { BodyMainMode, RawSubtype, SnapshotAuthType as EditorAuthType } from "@/shared/stores/editor-snapshot";
@@ -10,25 +16,15 @@ export type HttpMethodName = (typeof httpMethods)[number];
 export const defaultRequestUrl = "https://echo.quarnhub.app/get";
 
 /** One parameter, header or URL-encoded line of the editor. */
-export interface EditorRow {
+export interface EditorRow extends SnapshotRow {
   /** Unique in its list. */
   id: string;
-  key: string;
-  value: string;
-  enabled: boolean;
 }
 
 /** One form-data line of the editor. */
-export interface EditorFormRow {
+/** `value` is the text of a "text" row; `fileBase64` a file row's bytes in standard base64. */
+export interface EditorFormRow extends SnapshotFormRow {
   id: string;
-  key: string;
-  enabled: boolean;
-  valueType: "text" | "file";
-  /** The text of a "text" row. */
-  value: string;
-  fileName: string;
-  /** The file's bytes in standard base64. */
-  fileBase64: string;
 }
 
 /**
