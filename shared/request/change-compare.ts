@@ -1,17 +1,16 @@
 import type { EditorRow, EditorState } from "./editor-state";
 import { isBlank, isJsonObject, textOr, type JsonObject } from "./json-values";
-import { emptyBody, noAuth, type KeyValueRow, type RequestAuth, type RequestBody } from "./request-types";
+import {
+  emptyBody,
+  noAuth,
+  type KeyValueRow,
+  type RequestAuth,
+  type RequestBody,
+  type RequestPayload,
+} from "./request-types";
 
 /** The shape both sides of the change check are brought into before comparing. */
-export interface ComparableRequest {
-  name: string;
-  method: string;
-  url: string;
-  headers: KeyValueRow[];
-  queryParams: KeyValueRow[];
-  body: RequestBody;
-  auth: RequestAuth;
-}
+export type ComparableRequest = Omit<RequestPayload, "environmentId" | "tests">;
 
 /** The request a fresh draft is compared with. */
 export const EMPTY_COMPARABLE_REQUEST: Readonly<ComparableRequest> = Object.freeze({
