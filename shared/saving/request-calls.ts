@@ -1,0 +1,63 @@
+import { apiFetch } from "@/shared/api/api-fetch";
+import { readJsonBody } from "@/shared/api/read-json-body";
+import { showSyncNotice, resetWorkspaceSelection } from "@/shared/sync/workspace-selection";
+import { isJsonObject } from "@/shared/request/json-values";
+import type { RequestPayload } from "@/shared/request/request-types";
+
+export interface CallScope {
+  token: string;
+  workspaceId: string;
+}
+
+export interface RequestCallAnswer {
+  ok: boolean;
+  status: number;
+  /** The JSON body; null when it is not JSON. */
+  body: unknown;
+}
+
+async function sendJson(path: string, method: "POST" | "PATCH", scope: CallScope, body: unknown): Promise<RequestCallAnswer> {
+  const response = await apiFetch(path, {
+    method,
+    token: scope.token,
+    workspaceId: scope.workspaceId,
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  return { ok: response.ok, status: response.status, body: await readJsonBody(response) };
+}
+
+const requestsPath = (collectionId: string) => `/collections/${encodeURIComponent(collectionId)}/requests`;
+const requestPath = (collectionId: string, requestId: string) =>
+  `${requestsPath(collectionId)}/${encodeURIComponent(requestId)}`;
+
+/** Creates a request in the collection. Rejects only when the network fails. */
+export function createRequest(scope: CallScope, collectionId: string, payload: RequestPayload): Promise<RequestCallAnswer> {
+  return sendJson(requestsPath(collectionId), "POST", scope, payload);
+}
+
+/** Changes a stored request: the whole payload, or only its name. Rejects only when the network fails. */
+export function updateRequest(
+  scope: CallScope,
+  collectionId: string,
+  requestId: string,
+  payload: RequestPayload | { name: string },
+): Promise<RequestCallAnswer> {
+  return sendJson(requestPath(collectionId, requestId), "PATCH", scope, payload);
+}
+
+/** The `request` record of an answer, with the fields the saves read. */
+export function answeredRequest(body: unknown): { id?: string; collectionId?: string } {
+  const request = isJsonObject(body) ? body.request : undefined;
+  if (!isJsonObject(request)) return {};
+  return {
+    id: typeof request.id === "string" && request.id !== "" ? request.id : undefined,
+    collectionId: typeof request.collectionId === "string" && request.collectionId !== "" ? request.collectionId : undefined,
+  };
+}
+
+/** Another member changed or removed the data: say so, and start again from the collections. */
+export function syncAfterNotFound(): void {
+  showSyncNotice();
+  resetWorkspaceSelection();
+}
