@@ -25,7 +25,12 @@ std::optional<UrlPatternComponentResult> match_component(const Component& compon
 
 }  // namespace
 
-Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init) {
+Result<UrlPattern> UrlPattern::create(const UrlPatternInit& written) {
+  // Components may be written with their URL punctuation: "https:", "?query", "#fragment".
+  UrlPatternInit init = written;
+  if (init.protocol && init.protocol->ends_with(':')) init.protocol->pop_back();
+  if (init.search && init.search->starts_with('?')) init.search->erase(0, 1);
+  if (init.hash && init.hash->starts_with('#')) init.hash->erase(0, 1);
   const auto value = [](const std::optional<std::string>& component) {
     return component.value_or("*");
   };

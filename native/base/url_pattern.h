@@ -11,7 +11,8 @@
 
 namespace quarn {
 
-// The components of a URL pattern before compiling; a missing one matches anything.
+// The components of a URL pattern before compiling; a missing one matches anything. The
+// protocol may end with ":", the search start with "?" and the hash with "#".
 struct UrlPatternInit {
   std::optional<std::string> protocol = std::nullopt;
   std::optional<std::string> username = std::nullopt;

@@ -3,11 +3,34 @@
 #include <algorithm>
 
 namespace quarn::url_pattern_detail {
+namespace {
+
+// Patterns are Unicode-mode expressions, where escaping an ordinary letter is an error; the
+// ECMAScript engine here would read it as the letter itself.
+bool has_only_unicode_mode_escapes(std::string_view regexp) {
+  constexpr std::string_view allowed = "^$\\.*+?()[]{}|/-dDwWsSbBfnrtvcxu0123456789kpP";
+  for (std::size_t i = 0; i < regexp.size(); ++i) {
+    if (regexp[i] != '\\') continue;
+    if (i + 1 >= regexp.size() || allowed.find(regexp[i + 1]) == std::string_view::npos)
+      return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
 
 Result<Component> Component::compile(std::string_view input, const EncodingCallback& encode,
                                      const Options& options) {
   auto parts = parse_pattern_string(input, options, encode);
   if (!parts) return parts.error();
+  for (const auto& part : parts.value()) {
+    if (part.type == PartType::regexp && !has_only_unicode_mode_escapes(part.value)) {
+      return make_error(
+          "invalid_url_pattern",
+          "invalid escape in the regular expression of URL pattern \"" + std::string(input) + "\"");
+    }
+  }
   auto regex = generate_regex(parts.value(), options);
   Component component;
   try {

@@ -25,19 +25,38 @@ bool is_ascii(const std::string& text) {
   return true;
 }
 
-// The subset run here: one pattern text with neither a base URL nor options, in ASCII, without
-// regular-expression groups "(…)". Entries with a pattern object, a base URL, options, non-ASCII
-// text (host names need IDNA) or regexp groups are counted as left out.
+// The subset run here: one pattern, a text or an object of components, with neither a base URL
+// nor options, in ASCII (non-ASCII host names need IDNA). Inputs are checked when they are one
+// URL text; inputs given as objects of components or with a base URL are not.
 bool in_subset(const nlohmann::json& entry) {
   const auto& pattern = entry["pattern"];
-  if (pattern.size() != 1 || !pattern[0].is_string()) return false;
-  const auto text = pattern[0].get<std::string>();
-  if (!is_ascii(text) || text.find('(') != std::string::npos) return false;
-  if (!entry.contains("expected_obj")) return false;
+  if (pattern.size() != 1 || !entry.contains("expected_obj")) return false;
+  if (pattern[0].is_string()) return is_ascii(pattern[0].get<std::string>());
+  if (!pattern[0].is_object() || pattern[0].contains("baseURL")) return false;
+  for (const auto& [name, value] : pattern[0].items()) {
+    if (!value.is_string() || !is_ascii(value.get<std::string>())) return false;
+  }
   return true;
 }
 
+Result<UrlPattern> make_pattern(const nlohmann::json& written) {
+  if (written.is_string()) return UrlPattern::parse(written.get<std::string>());
+  UrlPatternInit init;
+  std::optional<std::string>* const fields[] = {&init.protocol, &init.username, &init.password,
+                                                &init.hostname, &init.port,     &init.pathname,
+                                                &init.search,   &init.hash};
+  for (std::size_t i = 0; i < std::size(component_names); ++i) {
+    if (written.contains(component_names[i]))
+      *fields[i] = written[component_names[i]].get<std::string>();
+  }
+  return UrlPattern::create(init);
+}
+
 std::size_t left_out = 0;
+
+void PrintTo(const PatternCase& c, std::ostream* out) {
+  *out << "entry " << c.index << ": " << c.entry.dump();
+}
 
 std::vector<PatternCase> load_cases() {
   std::vector<PatternCase> cases;
@@ -98,15 +117,18 @@ class UrlPatternWpt : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(UrlPatternWpt, CompilesAndMatchesAsTheWebPlatformDoes) {
   const auto& entry = GetParam().entry;
-  const auto text = entry["pattern"][0].get<std::string>();
-  auto pattern = UrlPattern::parse(text);
+  const auto text = entry["pattern"][0].dump();
+  auto pattern = make_pattern(entry["pattern"][0]);
   if (entry["expected_obj"] == "error") {
     EXPECT_FALSE(pattern.ok()) << text;
     return;
   }
   ASSERT_TRUE(pattern.ok()) << text << ": " << pattern.error().message;
   for (const std::string component : component_names) {
+    // Unlisted components are as written in a pattern object, or match anything.
     std::string expected = listed(entry, component) ? "" : "*";
+    const auto& written = entry["pattern"][0];
+    if (written.is_object() && written.contains(component)) expected = written[component];
     if (entry["expected_obj"].contains(component)) expected = entry["expected_obj"][component];
     EXPECT_EQ(pattern_component(pattern.value(), component), expected) << text << " " << component;
   }
@@ -145,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(UrlPatternTestData, UrlPatternWpt, ::testing::ValuesIn(
 class SubsetReport : public ::testing::Environment {
  public:
   void TearDown() override {
-    std::cout << "URL pattern data: " << left_out << " entries outside the string-pattern subset\n";
+    std::cout << "URL pattern data: " << left_out
+              << " entries outside the subset (objects with a base URL or options, non-ASCII)\n";
   }
 };
 

@@ -14,6 +14,10 @@ struct UrlCase {
   nlohmann::json entry;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* out) {
+  *out << "entry " << c.index << ": " << c.entry.dump();
+}
+
 std::vector<UrlCase> load_cases() {
   std::vector<UrlCase> cases;
   const auto data = testing::load_wpt_json("urltestdata.json");
