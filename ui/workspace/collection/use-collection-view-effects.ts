@@ -1,0 +1,65 @@
+import { useEffect, useRef } from "react";
+import { useStore } from "zustand";
+import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+import { useCollectionSettingsSignals } from "@/shared/stores/collection-settings-signals";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
+import { registerSaveAllHandler } from "@/ui/save-all-registry";
+import type { CollectionViewStoreApi } from "./collection-view-store";
+import { saveAllAndReload } from "./save-all-and-reload";
+
+/** The view's loads, each rerun when the values it depends on change. */
+export function useCollectionLoads(store: CollectionViewStoreApi): void {
+  const token = useAuthSessionStore((state) => state.token);
+  const workspaceId = useWorkspaceNavStore((state) => state.activeWorkspaceId);
+  const collectionId = useWorkspaceNavStore((state) => state.selectedCollectionId);
+  const requestId = useWorkspaceNavStore((state) => state.selectedRequestId);
+  const activeCollection = useStore(store, (state) => state.activeCollection);
+  const collectionLoading = useStore(store, (state) => state.collectionLoading);
+  const reloadCounter = useStore(store, (state) => state.requestReloadCounter);
+
+  useEffect(() => {
+    void store.getState().loadCollections();
+  }, [store, token, workspaceId]);
+
+  useEffect(() => {
+    void store.getState().loadCollection();
+  }, [store, token, workspaceId, collectionId]);
+
+  useEffect(
+    () => store.getState().fetchOpenRequest(),
+    [store, token, workspaceId, collectionId, requestId, activeCollection, collectionLoading, reloadCounter],
+  );
+}
+
+/** While the view is shown, save-all runs through it; registered again for each session token. */
+export function useSaveAllHandler(store: CollectionViewStoreApi): void {
+  const token = useAuthSessionStore((state) => state.token);
+  useEffect(() => {
+    registerSaveAllHandler((options) => saveAllAndReload(store, options));
+    return () => registerSaveAllHandler(null);
+  }, [store, token]);
+}
+
+/**
+ * The sidebar asks for the settings or the deletion by raising a counter. Values already
+ * there when the view appears were meant for an earlier visit and open nothing.
+ */
+export function useSidebarSignals(store: CollectionViewStoreApi): void {
+  const lastSeen = useRef(useCollectionSettingsSignals.getState());
+  useEffect(
+    () =>
+      useCollectionSettingsSignals.subscribe((signals) => {
+        const { activeWorkspaceId, selectedCollectionId } = useWorkspaceNavStore.getState();
+        const canOpen = Boolean(activeWorkspaceId && selectedCollectionId);
+        const seen = lastSeen.current;
+        if (signals.collectionSettingsSignal !== 0 && signals.collectionSettingsSignal !== seen.collectionSettingsSignal) {
+          if (canOpen) store.getState().setSettingsOpen(true);
+        }
+        if (signals.deleteCollectionSignal !== 0 && signals.deleteCollectionSignal !== seen.deleteCollectionSignal) {
+          if (canOpen) store.getState().setDeleteConfirmOpen(true);
+        }
+        lastSeen.current = signals;
+      }),
+    [store],
+  );
+}
