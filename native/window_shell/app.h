@@ -61,6 +61,8 @@ class App final : public PluginHost,
 
   // Runs the event loop; returns the exit status (101 when the start inside the loop failed).
   int run(RunEventCallback on_event);
+  // Ends the event loop; run then returns this status.
+  void exit(int status) { platform_->quit(status); }
 
   // The steps of building and starting, in the order they happened ("core:event", "plugin:http",
   // …).

@@ -31,7 +31,7 @@ void run() {
     if (!context) return context.error();
     return shell_context_of(std::move(context.value()));
   };
-  seams.make_platform = shell::make_gtk_platform;
+  seams.make_platform = [] { return shell::make_gtk_platform(); };
   std::exit(start(std::move(seams)));
 }
 

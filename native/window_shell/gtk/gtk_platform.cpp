@@ -50,6 +50,7 @@ struct Window {
 
 class GtkPlatform final : public Platform {
  public:
+  explicit GtkPlatform(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
   ~GtkPlatform() override {
     if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);
   }
@@ -124,7 +125,7 @@ class GtkPlatform final : public Platform {
   }
 
   int run() override {
-    auto arguments = process_arguments();
+    auto arguments = arguments_;
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -279,6 +280,7 @@ class GtkPlatform final : public Platform {
     }
   }
 
+  std::vector<std::string> arguments_;
   PlatformClient* client_ = nullptr;
   std::string identifier_;
   GObjectPtr<GtkApplication> application_;
@@ -297,6 +299,13 @@ class GtkPlatform final : public Platform {
 
 namespace quarn::shell {
 
-std::unique_ptr<Platform> make_gtk_platform() { return std::make_unique<gtk::GtkPlatform>(); }
+std::unique_ptr<Platform> make_gtk_platform() {
+  return std::make_unique<gtk::GtkPlatform>(gtk::process_arguments());
+}
+
+std::unique_ptr<Platform> make_gtk_platform(std::vector<std::string> arguments) {
+  if (arguments.empty()) arguments.emplace_back("quarn-hub");
+  return std::make_unique<gtk::GtkPlatform>(std::move(arguments));
+}
 
 }  // namespace quarn::shell
