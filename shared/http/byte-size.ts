@@ -1,0 +1,42 @@
+const encoder = typeof TextEncoder === "function" ? new TextEncoder() : null;
+
+/** The UTF-8 bytes of the text (its UTF-16 code units where no encoder exists). */
+export function utf8Bytes(text: string): Uint8Array {
+  if (encoder) return encoder.encode(text);
+  const bytes = new Uint8Array(text.length);
+  for (let index = 0; index < text.length; index += 1) bytes[index] = text.charCodeAt(index) & 0xff;
+  return bytes;
+}
+
+/** Counted without building the bytes: large answers are measured on every new response. */
+export function utf8ByteLength(text: string): number {
+  if (!encoder) return text.length;
+  let length = 0;
+  for (let index = 0; index < text.length; index += 1) {
+    const unit = text.charCodeAt(index);
+    if (unit < 0x80) length += 1;
+    else if (unit < 0x800) length += 2;
+    else if (unit >= 0xd800 && unit <= 0xdbff && index + 1 < text.length) {
+      const next = text.charCodeAt(index + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        length += 4;
+        index += 1;
+      } else length += 3;
+    } else length += 3;
+  }
+  return length;
+}
+
+const UNITS = ["B", "KB", "MB", "GB"] as const;
+
+export function formatByteSize(bytes: number): string {
+  if (!Number.isFinite(bytes) || bytes <= 0) return "0 B";
+  let value = bytes;
+  let unit = 0;
+  while (value >= 1024 && unit < UNITS.length - 1) {
+    value /= 1024;
+    unit += 1;
+  }
+  const digits = value >= 10 || unit === 0 ? 0 : 1;
+  return `${value.toFixed(digits)} ${UNITS[unit]}`;
+}

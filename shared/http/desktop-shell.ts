@@ -1,0 +1,1 @@
+export { isDesktopShell } from "@/shared/bridge/shell-globals";

@@ -1,0 +1,69 @@
+import { invoke } from "@/shared/bridge/invoke";
+import { readNativeChunk, readNativeHead, type NativeResponseHead } from "./native-head";
+import type { Transport } from "./send-types";
+
+const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
+
+/** The caller's headers, then what the request object adds (the body's content type). */
+function bridgeHeaders(callerHeaders: Headers, request: Request): [string, string][] {
+  const pairs: [string, string][] = [...callerHeaders];
+  for (const [name, value] of request.headers) {
+    if (!callerHeaders.has(name)) pairs.push([name, value]);
+  }
+  return pairs;
+}
+
+function bodyStream(rid: number): ReadableStream<Uint8Array> {
+  return new ReadableStream<Uint8Array>({
+    async pull(controller) {
+      let chunk: { bytes: Uint8Array; done: boolean };
+      try {
+        chunk = readNativeChunk(await invoke("plugin:http|fetch_read_body", { rid }));
+      } catch (error) {
+        await invoke("plugin:http|fetch_cancel_body", { rid }).catch(() => undefined);
+        controller.error(error);
+        return;
+      }
+      if (chunk.done) controller.close();
+      else controller.enqueue(chunk.bytes);
+    },
+    async cancel() {
+      await invoke("plugin:http|fetch_cancel_body", { rid });
+    },
+  });
+}
+
+/**
+ * A standard response object for the native answer. The constructor would refuse some statuses
+ * and reason phrases and drop "set-cookie", so those come from the answer as they are.
+ */
+function responseFrom(head: NativeResponseHead): Response {
+  const hasBody = !NULL_BODY_STATUSES.has(head.status);
+  const constructible = head.status >= 200 && head.status <= 599;
+  const response = new Response(hasBody ? bodyStream(head.rid) : null, { status: constructible ? head.status : 200 });
+  Object.defineProperties(response, {
+    status: { value: head.status },
+    statusText: { value: head.statusText },
+    ok: { value: head.status >= 200 && head.status <= 299 },
+    url: { value: head.url },
+    headers: { value: new Headers(head.headers) },
+  });
+  return response;
+}
+
+/** The page side of the desktop shell's HTTP plugin: fetch, send, then the body piece by piece. */
+export const nativeTransport: Transport = async (url, init) => {
+  // Builds the URL, the body bytes and its content type, and refuses a body on GET or HEAD.
+  const request = new Request(url, init);
+  const bytes = new Uint8Array(await request.arrayBuffer());
+  const rid = await invoke<number>("plugin:http|fetch", {
+    clientConfig: {
+      method: request.method,
+      url: request.url,
+      headers: bridgeHeaders(init.headers, request),
+      data: bytes.length > 0 ? bytes : null,
+    },
+  });
+  const head = readNativeHead(await invoke("plugin:http|fetch_send", { rid }));
+  return responseFrom(head);
+};

@@ -1,0 +1,37 @@
+import { isDesktopShell } from "./desktop-shell";
+import { browserTransport } from "./browser-transport";
+import { loadNativeTransport } from "./native-transport-loader";
+import { transportBody } from "./request-body";
+import { requestHeaders } from "./request-headers";
+import { urlWithQuery } from "./request-url";
+import { responseHeaderObject } from "./response-headers";
+import type { ResponseSnapshot, SendRequest } from "./send-types";
+
+/**
+ * Sends one request through the desktop shell's native client or the web view's fetch and reads
+ * the whole answer as text. Failures of the transport or of the body read reach the caller as they are.
+ */
+export async function quarnFetch(request: SendRequest): Promise<ResponseSnapshot> {
+  const method = (request.method || "GET").toUpperCase();
+  const url = urlWithQuery(request.url, request.query);
+  const headers = requestHeaders(request.headers, request.body);
+  const body = transportBody(method, request.body);
+
+  const usedNativeTransport = isDesktopShell();
+  // Loading the native binding is not part of the measured time.
+  const transport = usedNativeTransport ? await loadNativeTransport() : browserTransport;
+
+  const started = performance.now();
+  const response = await transport(url, { method, headers, body });
+  const bodyText = await response.text();
+  const finished = performance.now();
+
+  return {
+    status: response.status,
+    statusText: response.statusText ?? "",
+    headers: responseHeaderObject(response.headers),
+    bodyText,
+    durationMs: Math.round(finished - started),
+    usedNativeTransport,
+  };
+}
