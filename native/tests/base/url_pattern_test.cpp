@@ -100,6 +100,46 @@ TEST(UrlPattern, ReportsGroups) {
   EXPECT_EQ(result->pathname.groups[1].second, "7/posts");
 }
 
+TEST(UrlPattern, MatchesVeryLongUrlsAgainstWildcardPatterns) {
+  const std::string url =
+      "https://example.com/" + std::string(1'000'000, 'a') + "?q=" + std::string(100'000, 'b');
+  for (const char* text : {"https://**", "https://*/*", "https://*.com/*a"}) {
+    auto pattern = UrlPattern::parse(text);
+    ASSERT_TRUE(pattern.ok()) << text;
+    EXPECT_TRUE(pattern->test(std::string_view(url))) << text;
+  }
+}
+
+TEST(UrlPattern, RefusesOverlongInputsForRegularExpressionComponents) {
+  auto pattern = UrlPattern::parse("https://example.com/:segment");
+  ASSERT_TRUE(pattern.ok());
+  const std::string path(url_pattern_detail::Component::longest_regex_input, 'a');
+  EXPECT_FALSE(pattern->test(std::string_view("https://example.com/" + path)));
+  EXPECT_TRUE(pattern->test(std::string_view("https://example.com/" + path.substr(1))));
+}
+
+TEST(UrlPattern, ReportsWildcardGroupsAsTheRegularExpressionWould) {
+  struct Row {
+    const char* pattern;
+    const char* url;
+    std::optional<std::string> first_host_group;
+  };
+  const Row rows[] = {
+      {"https://**", "https://api.example.com/", "api.example.com"},  // "*" then the modifier "*"
+      {"https://*.*", "https://api.example.com/", "api.example"},     // the first takes the most
+      {"https://h*?", "https://h/", std::nullopt},                    // an empty "*?" takes no part
+      {"https://h*+", "https://h/", ""},
+  };
+  for (const auto& row : rows) {
+    auto pattern = UrlPattern::parse(row.pattern);
+    ASSERT_TRUE(pattern.ok()) << row.pattern;
+    auto result = pattern->exec(std::string_view(row.url));
+    ASSERT_TRUE(result.has_value()) << row.pattern;
+    ASSERT_FALSE(result->hostname.groups.empty()) << row.pattern;
+    EXPECT_EQ(result->hostname.groups[0].second, row.first_host_group) << row.pattern;
+  }
+}
+
 TEST(UrlPattern, RejectsMalformedPatterns) {
   for (const char* text :
        {"/relative/only", "https://example.com/:id/:id", "https://example.com/{a",
