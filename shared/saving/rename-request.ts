@@ -1,6 +1,7 @@
 import { apiErrorText } from "@/shared/api/read-json-body";
 import type { SavedRequestEvent } from "@/shared/request/request-types";
-import { answeredRequest, syncAfterNotFound, updateRequest } from "./request-calls";
+import { reactToMissingData } from "@/shared/collections/sync-reaction";
+import { answeredRequest, updateRequest } from "./request-calls";
 import type { BuilderSaveContext } from "./save-context";
 import { failureText, singleSaveNotice } from "./save-notices";
 
@@ -27,7 +28,7 @@ export async function renameEditorRequest(context: BuilderSaveContext): Promise<
   try {
     const answer = await updateRequest({ token, workspaceId }, request.collectionId, request.id, { name });
     if (!answer.ok) {
-      if (answer.status === 404) syncAfterNotFound();
+      if (answer.status === 404) reactToMissingData();
       singleSaveNotice.error(apiErrorText(answer.body, RENAME_FAILED));
       return { kind: "failed" };
     }

@@ -1,6 +1,5 @@
 import { apiFetch } from "@/shared/api/api-fetch";
 import { readJsonBody } from "@/shared/api/read-json-body";
-import { showSyncNotice, resetWorkspaceSelection } from "@/shared/sync/workspace-selection";
 import { isJsonObject } from "@/shared/request/json-values";
 import type { RequestPayload } from "@/shared/request/request-types";
 
@@ -54,10 +53,4 @@ export function answeredRequest(body: unknown): { id?: string; collectionId?: st
     id: typeof request.id === "string" && request.id !== "" ? request.id : undefined,
     collectionId: typeof request.collectionId === "string" && request.collectionId !== "" ? request.collectionId : undefined,
   };
-}
-
-/** Another member changed or removed the data: say so, and start again from the collections. */
-export function syncAfterNotFound(): void {
-  showSyncNotice();
-  resetWorkspaceSelection();
 }

@@ -6,7 +6,9 @@ import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
 import { useRequestDraftsStore, type RequestBuffer, type RequestDraft } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import type { SaveAllOptions } from "@/ui/save-all-registry";
-import { answeredRequest, createRequest, syncAfterNotFound, updateRequest, type RequestCallAnswer } from "./request-calls";
+import { reactToMissingData } from "@/shared/collections/sync-reaction";
+import { answeredRequest, createRequest, updateRequest, type RequestCallAnswer } from "./request-calls";
+import { clearEditorFlags } from "./clear-editor-flags";
 import { beginSaveAllRun, endSaveAllRun } from "./save-notices";
 
 export interface SaveAllResult {
@@ -24,12 +26,6 @@ const inFlight = new Set<string>();
 interface ItemOutcome {
   saved: boolean;
   notFound: boolean;
-}
-
-function clearFlags(key: string): void {
-  const status = useEditorStatusStore.getState();
-  status.setDirtyForKey(key, false);
-  status.setMissingUrlForKey(key, false);
 }
 
 /** Each call settles on its own: a failure (status, missing id or network) costs only its item. */
@@ -58,7 +54,7 @@ function saveBuffer(token: string, buffer: RequestBuffer): Promise<ItemOutcome> 
     () => updateRequest(scope, buffer.collectionId, buffer.requestId, snapshotToPayload(buffer.snapshot)),
     () => {
       useRequestDraftsStore.getState().removeRequestBuffer(buffer.requestId);
-      clearFlags(buffer.requestId);
+      clearEditorFlags(buffer.requestId);
     },
   );
 }
@@ -69,8 +65,8 @@ function saveDraft(token: string, draft: RequestDraft): Promise<ItemOutcome> {
     `draft:${draft.id}`,
     () => createRequest(scope, draft.collectionId, snapshotToPayload(draft.snapshot)),
     (requestId) => {
-      clearFlags(`draft:${draft.id}`);
-      clearFlags(requestId);
+      clearEditorFlags(`draft:${draft.id}`);
+      clearEditorFlags(requestId);
       useRequestDraftsStore.getState().removeDraft(draft.id);
     },
   );
@@ -126,7 +122,7 @@ async function runSaveAll(token: string): Promise<number> {
   const bufferOutcomes = await Promise.all(buffersToSave.map((buffer) => saveBuffer(token, buffer)));
   const draftOutcomes = await Promise.all(draftsToSave.map((draft) => saveDraft(token, draft)));
   const outcomes = [...bufferOutcomes, ...draftOutcomes];
-  if (outcomes.some((outcome) => outcome.notFound)) syncAfterNotFound();
+  if (outcomes.some((outcome) => outcome.notFound)) reactToMissingData();
 
   const items = [...buffersToSave, ...draftsToSave];
   refreshSidebars(items.filter((_, index) => outcomes[index]?.saved));

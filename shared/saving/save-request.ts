@@ -5,7 +5,9 @@ import type { RequestPayload, SavedRequestEvent, SavedRequestMode } from "@/shar
 import { rowsToStored } from "@/shared/request/rows";
 import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
-import { answeredRequest, createRequest, syncAfterNotFound, updateRequest } from "./request-calls";
+import { reactToMissingData } from "@/shared/collections/sync-reaction";
+import { answeredRequest, createRequest, updateRequest } from "./request-calls";
+import { clearEditorFlags } from "./clear-editor-flags";
 import { isSameRequest, type BuilderSaveContext, type SaveMode } from "./save-context";
 import { failureText, singleSaveNotice } from "./save-notices";
 
@@ -41,12 +43,6 @@ function payloadOf(context: BuilderSaveContext, name: string, collectionId: stri
   };
 }
 
-function clearFlags(key: string): void {
-  const status = useEditorStatusStore.getState();
-  status.setDirtyForKey(key, false);
-  status.setMissingUrlForKey(key, false);
-}
-
 /**
  * Saves the editor into the target collection: in place for the open request, else as a new
  * request. Resolves with what the builder reports, or null when nothing was saved (the
@@ -73,7 +69,7 @@ export async function saveEditorRequest(context: BuilderSaveContext, target: Sav
       ? await updateRequest(scope, collectionId, context.navSelectedRequestId ?? "", payload)
       : await createRequest(scope, collectionId, payload);
     if (!answer.ok) {
-      if (answer.status === 404) syncAfterNotFound();
+      if (answer.status === 404) reactToMissingData();
       singleSaveNotice.error(apiErrorText(answer.body, SAVE_FAILED));
       return null;
     }
@@ -87,10 +83,10 @@ export async function saveEditorRequest(context: BuilderSaveContext, target: Sav
     singleSaveNotice.success(successText[mode]);
     if (mode === "updated" && context.loadedRequest) {
       useRequestDraftsStore.getState().removeRequestBuffer(context.loadedRequest.id);
-      clearFlags(context.loadedRequest.id);
+      clearEditorFlags(context.loadedRequest.id);
     } else if (mode !== "updated" && context.draftSessionId) {
       useRequestDraftsStore.getState().removeDraft(context.draftSessionId);
-      clearFlags(`draft:${context.draftSessionId}`);
+      clearEditorFlags(`draft:${context.draftSessionId}`);
     }
     useEditorStatusStore.getState().bumpSidebarIndicatorNonce();
     return { collectionId, requestId, workspaceId, mode };
