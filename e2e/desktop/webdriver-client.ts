@@ -1,0 +1,80 @@
+/**
+ * The few W3C WebDriver calls the desktop tests need, spoken directly to WebKitWebDriver over HTTP.
+ */
+export interface WindowRect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+interface WebDriverAnswer<T> {
+  value: T & { error?: string; message?: string };
+}
+
+export class WebDriverSession {
+  private constructor(
+    private readonly driverUrl: string,
+    readonly sessionId: string,
+  ) {}
+
+  static async start(driverUrl: string, binary: string, args: string[] = ["--automation"]): Promise<WebDriverSession> {
+    const answer = await call<{ sessionId: string }>(driverUrl, "POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args } } },
+    });
+    return new WebDriverSession(driverUrl, answer.sessionId);
+  }
+
+  title(): Promise<string> {
+    return this.command<string>("GET", "/title");
+  }
+
+  url(): Promise<string> {
+    return this.command<string>("GET", "/url");
+  }
+
+  windowRect(): Promise<WindowRect> {
+    return this.command<WindowRect>("GET", "/window/rect");
+  }
+
+  /** Runs an async script; the script calls arguments[arguments.length - 1] with its result. */
+  executeAsync<T>(script: string, args: unknown[] = []): Promise<T> {
+    return this.command<T>("POST", "/execute/async", { script, args });
+  }
+
+  execute<T>(script: string, args: unknown[] = []): Promise<T> {
+    return this.command<T>("POST", "/execute/sync", { script, args });
+  }
+
+  /** Polls a script until it returns a truthy value or the time is up. */
+  async waitFor<T>(script: string, timeoutMs = 15_000): Promise<T> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.execute<T>(script);
+      if (value) return value;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for: ${script}`);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  }
+
+  async end(): Promise<void> {
+    await call(this.driverUrl, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
+  }
+
+  private command<T>(method: string, path: string, body?: unknown): Promise<T> {
+    return call<T>(this.driverUrl, method, `/session/${this.sessionId}${path}`, body);
+  }
+}
+
+async function call<T>(driverUrl: string, method: string, path: string, body?: unknown): Promise<T> {
+  const response = await fetch(`${driverUrl}${path}`, {
+    method,
+    headers: body === undefined ? {} : { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = (await response.json()) as WebDriverAnswer<T>;
+  if (!response.ok || answer.value?.error) {
+    throw new Error(`WebDriver ${method} ${path}: ${answer.value?.error ?? response.status} ${answer.value?.message ?? ""}`);
+  }
+  return answer.value;
+}

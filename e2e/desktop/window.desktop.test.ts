@@ -1,0 +1,68 @@
+import { existsSync } from "node:fs";
+import { createServer, type Server } from "node:http";
+import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
+import { WebDriverSession } from "./webdriver-client";
+
+let session: WebDriverSession;
+let echo: Server;
+let echoUrl = "";
+
+beforeAll(async () => {
+  echo = createServer((request, response) => {
+    response.writeHead(200, { "Content-Type": "application/json", "X-Echo": "yes" });
+    response.end(JSON.stringify({ method: request.method, path: request.url }));
+  });
+  await new Promise<void>((resolve) => echo.listen(0, "127.0.0.1", () => resolve()));
+  const address = echo.address();
+  echoUrl = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}/echo?x=1`;
+  session = await WebDriverSession.start(inject("driverUrl"), inject("desktopBinary"));
+});
+
+afterAll(async () => {
+  await session?.end();
+  await new Promise<void>((resolve) => (echo ? echo.close(() => resolve()) : resolve()));
+});
+
+/** Invokes a bridge command from the page and reports either its reply or its error text. */
+function invokeFromPage(command: string, args: unknown): Promise<{ ok: boolean; value: string }> {
+  return session.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     window.__QUARN_SHELL_INTERNALS__.post(JSON.stringify({ cmd: arguments[0], args: arguments[1] }))
+       .then((reply) => done({ ok: true, value: reply }), (error) => done({ ok: false, value: String(error && error.message) }));`,
+    [command, args],
+  );
+}
+
+describe("the desktop window", () => {
+  test('opens "main" titled "Quarn Hub" at 1280 × 800 on the landing page from the asset table', async () => {
+    await session.waitFor("return document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0");
+    expect(await session.title()).toBe("Quarn Hub");
+    expect(await session.url()).toMatch(/^app:\/\/localhost\//);
+    const size = await session.execute<{ width: number; height: number }>(
+      "return { width: window.innerWidth, height: window.innerHeight };",
+    );
+    expect(size).toEqual({ width: 1280, height: 800 });
+  });
+
+  test("sends a request through the native HTTP bridge to a loopback server", async () => {
+    const fetched = await invokeFromPage("plugin:http|fetch", {
+      clientConfig: { method: "GET", url: echoUrl, headers: [["accept", "application/json"]], data: null },
+    });
+    expect(fetched.ok).toBe(true);
+    const sent = await invokeFromPage("plugin:http|fetch_send", { rid: JSON.parse(fetched.value) });
+    expect(sent.ok).toBe(true);
+    const answer = JSON.parse(sent.value) as { status: number; headers: [string, string][] };
+    expect(answer.status).toBe(200);
+    const headers = answer.headers.map(([name, value]) => [name.toLowerCase(), value]);
+    expect(headers).toContainEqual(["x-echo", "yes"]);
+  });
+
+  test('refuses a key that is not granted with "Command … not allowed by ACL"', async () => {
+    const refused = await invokeFromPage("plugin:fs|write_file", { path: "/tmp/x", data: [] });
+    expect(refused).toEqual({ ok: false, value: "Command plugin:fs|write_file not allowed by ACL" });
+  });
+
+  test("leaves WebKit's sandbox on: /.flatpak-info is absent", () => {
+    expect(existsSync("/.flatpak-info")).toBe(false);
+  });
+});
