@@ -1,0 +1,142 @@
+import type { Page } from "@playwright/test";
+import { signUpThroughApi, storeSession, type ApiSession } from "./harness/session";
+import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
+
+interface Seeded {
+  session: ApiSession;
+  workspaceId: string;
+  collectionId: string;
+  requestId: string;
+}
+
+async function api(session: ApiSession, workspaceId: string | null, method: string, path: string, body?: unknown) {
+  const headers: Record<string, string> = { Authorization: `Bearer ${session.token}` };
+  if (workspaceId) headers["X-Workspace-Id"] = workspaceId;
+  if (body !== undefined) headers["Content-Type"] = "application/json";
+  const response = await fetch(`${apiBaseUrl()}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+  const answer = (await response.json()) as Record<string, unknown>;
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}: ${JSON.stringify(answer)}`);
+  return answer;
+}
+
+/** A confirmed user with one collection holding one stored request. */
+async function seed(): Promise<Seeded> {
+  const session = await signUpThroughApi(apiBaseUrl());
+  const tree = (await api(session, null, "GET", "/workspaces/tree")) as { privateWorkspace: { id: string } };
+  const workspaceId = tree.privateWorkspace.id;
+  const { collection } = (await api(session, workspaceId, "POST", "/collections", {
+    name: "Guardados",
+    variables: { base: echoUrl() },
+  })) as { collection: { id: string } };
+  const { request } = (await api(session, workspaceId, "POST", `/collections/${collection.id}/requests`, {
+    name: "Usuarios",
+    method: "GET",
+    url: "{{base}}/users",
+    headers: [],
+    queryParams: [],
+    body: { mode: "none", content: "", meta: {} },
+    auth: { type: "none", config: {} },
+  })) as { request: { id: string } };
+  return { session, workspaceId, collectionId: collection.id, requestId: request.id };
+}
+
+async function storedRequests(seeded: Seeded) {
+  const { requests } = (await api(seeded.session, seeded.workspaceId, "GET", `/collections/${seeded.collectionId}/requests`)) as {
+    requests: { id: string; name: string; url: string }[];
+  };
+  return requests;
+}
+
+const navigation = (page: Page) => page.getByRole("navigation", { name: "Navegación del workspace" });
+
+async function openCollection(page: Page) {
+  await page.goto("/workspace");
+  await navigation(page).getByRole("list", { name: "Workspaces" }).getByRole("button", { name: "Mi workspace" }).click();
+  await navigation(page).getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Guardados" }).click();
+}
+
+async function openRequest(page: Page, name: string) {
+  await navigation(page).getByRole("list", { name: "Requests" }).getByRole("button", { name }).click();
+  await expect(page.locator("#rb-url")).toBeVisible();
+}
+
+const panel = (page: Page) => page.getByRole("region", { name: "Guardar Request" });
+const notice = (page: Page, text: string) => page.getByText(text, { exact: true });
+
+test.describe("keeping and saving requests", () => {
+  let seeded: Seeded;
+
+  test.beforeEach(async ({ page }) => {
+    seeded = await seed();
+    await storeSession(page, seeded.session);
+  });
+
+  test("an unsaved edit and a new draft come back after a reload", async ({ page }) => {
+    await openCollection(page);
+    await openRequest(page, "Usuarios");
+    await page.locator("#rb-url").fill("{{base}}/users?page=2");
+    await expect(page.getByText("📝 Cambios locales pendientes")).toBeVisible();
+
+    await page.reload();
+    await openRequest(page, "Usuarios");
+    await expect(page.locator("#rb-url")).toHaveValue("{{base}}/users?page=2");
+    await expect(page.getByText("📝 Cambios locales pendientes")).toBeVisible();
+  });
+
+  test("a draft typed into survives a reload", async ({ page }) => {
+    await openCollection(page);
+    await page.getByRole("button", { name: "➕ Crear nuevo Request" }).click();
+    await page.locator("#rb-url").fill("{{base}}/draft");
+    // The draft is written a moment after the last keystroke; a reload right away must not lose it.
+    await page.reload();
+    await openRequest(page, "Sin título");
+    await expect(page.locator("#rb-url")).toHaveValue("{{base}}/draft");
+  });
+
+  test("save in place keeps placeholders, save as copy adds a request, rename changes only the name", async ({ page }) => {
+    await openCollection(page);
+    await openRequest(page, "Usuarios");
+    await page.locator("#rb-url").fill("{{base}}/users/1");
+
+    await page.getByRole("button", { name: "Guardar", exact: true }).first().click();
+    await expect(panel(page).getByLabel("Nombre")).toHaveValue("Usuarios");
+    await panel(page).getByRole("button", { name: "Actualizar" }).click();
+    await expect(notice(page, "Request actualizado")).toBeVisible();
+    await expect(panel(page)).toHaveCount(0);
+    expect((await storedRequests(seeded)).find((request) => request.id === seeded.requestId)?.url).toBe("{{base}}/users/1");
+
+    await page.getByRole("button", { name: "Más opciones de guardado" }).click();
+    await page.getByRole("menuitem", { name: "Guardar como copia" }).click();
+    await expect(panel(page).getByLabel("Nombre")).toHaveValue("Usuarios (copia)");
+    await panel(page).getByRole("button", { name: "Guardar copia" }).click();
+    await expect(notice(page, "Copia guardada")).toBeVisible();
+    await expect.poll(async () => (await storedRequests(seeded)).map((request) => request.name).sort()).toEqual(["Usuarios", "Usuarios (copia)"]);
+
+    await openRequest(page, "Usuarios");
+    await page.getByRole("button", { name: "📝 Usuarios" }).click();
+    const title = page.getByRole("textbox", { name: "Nombre del request" });
+    await title.fill("Usuarios activos");
+    await title.press("Enter");
+    await expect(notice(page, "Nombre actualizado")).toBeVisible();
+    await expect.poll(async () => (await storedRequests(seeded)).find((request) => request.id === seeded.requestId)?.name).toBe("Usuarios activos");
+  });
+
+  test("save-all stores the edit buffers and drafts and says so", async ({ page }) => {
+    await openCollection(page);
+    await openRequest(page, "Usuarios");
+    await page.locator("#rb-url").fill("{{base}}/all");
+    await navigation(page).getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Guardados" }).click();
+    await page.getByRole("button", { name: "➕ Crear nuevo Request" }).click();
+    await page.locator("#rb-url").fill("{{base}}/nuevo");
+
+    await page.getByRole("button", { name: "Guardar todo" }).click();
+    await expect(notice(page, "✅ Todos los cambios se guardaron correctamente.")).toBeVisible();
+    const stored = await storedRequests(seeded);
+    expect(stored.map((request) => request.url).sort()).toEqual(["{{base}}/all", "{{base}}/nuevo"]);
+
+    // Nothing is left to save: a second run sends nothing new and reports success again.
+    await page.getByRole("button", { name: "Guardar todo" }).click();
+    await expect(notice(page, "✅ Todos los cambios se guardaron correctamente.")).toHaveCount(2);
+    expect(await storedRequests(seeded)).toHaveLength(2);
+  });
+});
