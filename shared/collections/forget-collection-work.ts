@@ -1,4 +1,4 @@
-import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
+import { clearEditorFlags } from "@/shared/saving/clear-editor-flags";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 
 /**
@@ -7,15 +7,12 @@ import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
  */
 export function forgetCollectionWork(collectionId: string): void {
   const drafts = useRequestDraftsStore.getState();
-  const status = useEditorStatusStore.getState();
   for (const draft of drafts.drafts.filter((entry) => entry.collectionId === collectionId)) {
     drafts.removeDraft(draft.id);
-    status.setDirtyForKey(`draft:${draft.id}`, false);
-    status.setMissingUrlForKey(`draft:${draft.id}`, false);
+    clearEditorFlags(`draft:${draft.id}`);
   }
   for (const buffer of drafts.requestBuffers.filter((entry) => entry.collectionId === collectionId)) {
     drafts.removeRequestBuffer(buffer.requestId);
-    status.setDirtyForKey(buffer.requestId, false);
-    status.setMissingUrlForKey(buffer.requestId, false);
+    clearEditorFlags(buffer.requestId);
   }
 }
