@@ -1,16 +1,16 @@
-import type {
-  BodyMainMode,
-  RawSubtype,
-  SnapshotAuthType,
-  SnapshotFormRow,
-  SnapshotRow,
+import {
+  defaultEditorSnapshot,
+  type BodyMainMode,
+  type RawSubtype,
+  type SnapshotAuthType,
+  type SnapshotFormRow,
+  type SnapshotRow,
 } from "@/shared/stores/editor-snapshot";
 import { newRowId } from "./row-id";
 
 export type { BodyMainMode, RawSubtype, SnapshotAuthType as EditorAuthType } from "@/shared/stores/editor-snapshot";
 
 export const httpMethods = ["GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"] as const;
-export type HttpMethodName = (typeof httpMethods)[number];
 
 /** Where a fresh, non-draft editor points: a public HTTP echo service. */
 export const defaultRequestUrl = "https://echo.quarnhub.app/get";
@@ -64,9 +64,6 @@ export function newFormDataRow(): EditorFormRow {
   return { id: newRowId(), key: "", enabled: true, valueType: "text", value: "", fileName: "", fileBase64: "" };
 }
 
-export const FRESH_RAW_BODY = "{\n  \n}\n";
-export const FRESH_GRAPHQL_QUERY = "query {\n  __typename\n}";
-export const FRESH_GRAPHQL_VARS = "{\n}\n";
 
 /** The body fields as a new editor has them; the loads start every body from these. */
 export function freshBodyFields(): Pick<
@@ -81,16 +78,17 @@ export function freshBodyFields(): Pick<
   | "binaryLabel"
   | "binaryBase64"
 > {
+  const { body, bodyMainMode, rawSubtype, graphQlQuery, graphQlVars, binaryLabel, binaryBase64 } = defaultEditorSnapshot();
   return {
     urlEncodedRows: [newKeyValueRow()],
     formBodyRows: [newFormDataRow()],
-    body: FRESH_RAW_BODY,
-    bodyMainMode: "none",
-    rawSubtype: "json",
-    graphQlQuery: FRESH_GRAPHQL_QUERY,
-    graphQlVars: FRESH_GRAPHQL_VARS,
-    binaryLabel: "",
-    binaryBase64: "",
+    body,
+    bodyMainMode,
+    rawSubtype,
+    graphQlQuery,
+    graphQlVars,
+    binaryLabel,
+    binaryBase64,
   };
 }
 

@@ -7,8 +7,6 @@ export interface KeyValueRow {
   active: boolean;
 }
 
-export type RequestBodyMode = "none" | "raw" | "urlencoded" | "form-data" | "graphql" | "binary";
-
 /**
  * The body of a stored request. `content` is always text (JSON texts for the row modes,
  * base64 for binary) and `meta` a plain object whose fields depend on the mode.
@@ -18,8 +16,6 @@ export interface RequestBody {
   content: string;
   meta: Record<string, unknown>;
 }
-
-export type RequestAuthType = "none" | "bearer" | "basic";
 
 export interface RequestAuth {
   type: string;

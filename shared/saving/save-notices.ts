@@ -12,7 +12,7 @@ export function endSaveAllRun(): void {
   saveAllRunCount = Math.max(0, saveAllRunCount - 1);
 }
 
-export function isSaveAllRunning(): boolean {
+function isSaveAllRunning(): boolean {
   return saveAllRunCount > 0;
 }
 
