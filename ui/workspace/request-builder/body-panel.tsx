@@ -1,0 +1,134 @@
+import type { BodyMainMode, EditorFormRow, EditorRow, EditorState, RawSubtype } from "@/shared/request/editor-state";
+import { Label } from "@/ui/label";
+import { BinaryFileField } from "./binary-file-field";
+import { CodeEditor } from "./code-editor";
+import { FieldSelect } from "./field-select";
+import { FormDataRowsEditor } from "./form-data-rows-editor";
+import { KeyValueRowsEditor } from "./key-value-rows-editor";
+import type { RowListHandlers } from "./row-list-handlers";
+
+const bodyModes: readonly { value: BodyMainMode; label: string }[] = [
+  { value: "none", label: "none" },
+  { value: "form-data", label: "form-data" },
+  { value: "urlencoded", label: "x-www-form-urlencoded" },
+  { value: "raw", label: "raw" },
+  { value: "graphql", label: "GraphQL" },
+  { value: "binary", label: "binary" },
+];
+
+const rawSubtypes: readonly { value: RawSubtype; label: string }[] = [
+  { value: "json", label: "JSON" },
+  { value: "text", label: "Text" },
+  { value: "html", label: "HTML" },
+  { value: "xml", label: "XML" },
+];
+
+export interface BodyPanelProps {
+  state: EditorState;
+  update(fields: Partial<EditorState>): void;
+  urlEncodedRows: RowListHandlers<EditorRow>;
+  formBodyRows: RowListHandlers<EditorFormRow>;
+  onPickFile(rowId: string): void;
+}
+
+const hint = "text-xs text-muted-foreground";
+
+export function BodyPanel({ state, update, urlEncodedRows, formBodyRows, onPickFile }: BodyPanelProps) {
+  if (state.method === "HEAD") return <p className={hint}>Body deshabilitado para Method HEAD.</p>;
+  return (
+    <div className="flex flex-col gap-3">
+      {state.method === "GET" && (
+        <p className="text-xs text-amber-400">
+          Nota: Enviar Body en peticiones GET no es estándar y puede ser ignorado por el servidor.
+        </p>
+      )}
+      <div className="flex items-center gap-2">
+        <Label htmlFor="rb-body-mode">Tipo de Body</Label>
+        <FieldSelect
+          id="rb-body-mode"
+          value={state.bodyMainMode}
+          options={bodyModes}
+          onValueChange={(bodyMainMode) => update({ bodyMainMode })}
+        />
+      </div>
+      <BodyModeFields state={state} update={update} urlEncodedRows={urlEncodedRows} formBodyRows={formBodyRows} onPickFile={onPickFile} />
+    </div>
+  );
+}
+
+function BodyModeFields({ state, update, urlEncodedRows, formBodyRows, onPickFile }: BodyPanelProps) {
+  switch (state.bodyMainMode) {
+    case "form-data":
+      return (
+        <>
+          <p className={hint}>
+            Pares clave-valor; se envían como <span className="font-mono">multipart/form-data</span> (funciona en la aplicación de
+            escritorio).
+          </p>
+          <FormDataRowsEditor rows={state.formBodyRows} {...formBodyRows} onPickFile={onPickFile} />
+        </>
+      );
+    case "urlencoded":
+      return (
+        <>
+          <p className={hint}>
+            Pares clave-valor; se codifican como <span className="font-mono">application/x-www-form-urlencoded</span>.
+          </p>
+          <KeyValueRowsEditor rows={state.urlEncodedRows} {...urlEncodedRows} />
+        </>
+      );
+    case "raw":
+      return (
+        <>
+          <div className="flex items-center gap-2">
+            <Label htmlFor="rb-raw-subtype">raw — formato</Label>
+            <FieldSelect
+              id="rb-raw-subtype"
+              value={state.rawSubtype}
+              options={rawSubtypes}
+              onValueChange={(rawSubtype) => update({ rawSubtype })}
+            />
+          </div>
+          <Label htmlFor="rb-raw-body">Contenido</Label>
+          <CodeEditor
+            id="rb-raw-body"
+            value={state.body}
+            onValueChange={(body) => update({ body })}
+            language={state.rawSubtype === "json" ? "json" : "plain"}
+            className="min-h-[140px] md:min-h-[160px]"
+          />
+        </>
+      );
+    case "graphql":
+      return (
+        <>
+          <Label htmlFor="rb-graphql-query">Query GraphQL</Label>
+          <CodeEditor
+            id="rb-graphql-query"
+            value={state.graphQlQuery}
+            onValueChange={(graphQlQuery) => update({ graphQlQuery })}
+            language="plain"
+            className="min-h-[120px]"
+          />
+          <Label htmlFor="rb-graphql-vars">Variables (JSON)</Label>
+          <CodeEditor
+            id="rb-graphql-vars"
+            value={state.graphQlVars}
+            onValueChange={(graphQlVars) => update({ graphQlVars })}
+            language="json"
+            className="min-h-[100px]"
+          />
+        </>
+      );
+    case "binary":
+      return (
+        <BinaryFileField
+          binaryLabel={state.binaryLabel}
+          onNameChosen={(binaryLabel) => update({ binaryLabel })}
+          onBytesRead={(binaryBase64) => update({ binaryBase64 })}
+        />
+      );
+    default:
+      return <p className={hint}>Sin contenido de Body.</p>;
+  }
+}

@@ -1,0 +1,300 @@
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import type { StoredRequest } from "@/shared/request/request-types";
+import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
+import { resetStores } from "@/shared/testing/reset-stores";
+import { BuilderErrorBoundary } from "./builder-error-boundary";
+import { RequestBuilder, type RequestBuilderProps } from "./request-builder";
+
+const storedRequest = (overrides: Partial<StoredRequest> = {}): StoredRequest => ({
+  id: "aaaaaaaaaaaaaaaaaaaaaaaa",
+  collectionId: "cccccccccccccccccccccccc",
+  name: "Usuarios",
+  method: "POST",
+  url: "https://api.example.test/users",
+  headers: [],
+  queryParams: [],
+  body: { mode: "none", content: "", meta: {} },
+  auth: { type: "none", config: {} },
+  ...overrides,
+});
+
+function renderBuilder(props: Partial<RequestBuilderProps> = {}) {
+  const request = props.loadedRequest === undefined ? storedRequest() : props.loadedRequest;
+  const user = userEvent.setup();
+  const view = render(
+    <RequestBuilder
+      variables={{}}
+      token="token"
+      workspaceId="wwwwwwwwwwwwwwwwwwwwwwww"
+      collectionOptions={[{ id: "cccccccccccccccccccccccc", name: "API" }]}
+      getActiveEnvironmentId={() => null}
+      navSelectedRequestId={request?.id ?? null}
+      navSelectedCollectionId={request?.collectionId ?? null}
+      {...props}
+      loadedRequest={request}
+    />,
+  );
+  return { ...view, user };
+}
+
+/** The editor's state as its edit buffer holds it, once the change check has run. */
+async function bufferedSnapshot() {
+  let snapshot = useRequestDraftsStore.getState().getRequestBuffer("aaaaaaaaaaaaaaaaaaaaaaaa")?.snapshot;
+  await waitFor(() => {
+    snapshot = useRequestDraftsStore.getState().getRequestBuffer("aaaaaaaaaaaaaaaaaaaaaaaa")?.snapshot;
+    expect(snapshot).toBeDefined();
+  });
+  return snapshot!;
+}
+
+/** Makes the browser's file chooser pick `file` the next time it opens. */
+function chooserPicks(file: File) {
+  vi.spyOn(HTMLInputElement.prototype, "click").mockImplementation(function (this: HTMLInputElement) {
+    Object.defineProperty(this, "files", { value: [file], configurable: true });
+    this.dispatchEvent(new Event("change"));
+  });
+}
+
+beforeEach(() => {
+  resetStores();
+  vi.stubGlobal("fetch", vi.fn(async () => new Response("{}")));
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+});
+
+describe("row editors", () => {
+  it("keeps the only row on remove and appends empty enabled rows", async () => {
+    const { user } = renderBuilder();
+    const params = screen.getByRole("tabpanel");
+    await user.type(within(params).getByRole("textbox", { name: "Clave" }), "page");
+    await user.click(within(params).getByRole("button", { name: "Eliminar fila" }));
+    expect(within(params).getByRole("textbox", { name: "Clave" })).toHaveValue("page");
+
+    await user.click(within(params).getByRole("button", { name: "Añadir fila" }));
+    const keys = within(params).getAllByRole("textbox", { name: "Clave" });
+    expect(keys.map((field) => (field as HTMLInputElement).value)).toEqual(["page", ""]);
+    expect(within(params).getAllByRole("checkbox", { name: "Activo" })[1]).toBeChecked();
+
+    await user.click(within(params).getAllByRole("button", { name: "Eliminar fila" })[0]!);
+    expect(within(params).getByRole("textbox", { name: "Clave" })).toHaveValue("");
+  });
+
+  it("edits header rows with their own placeholders and switches them off", async () => {
+    const { user } = renderBuilder();
+    await user.click(screen.getByRole("tab", { name: "Headers" }));
+    const panel = screen.getByRole("tabpanel");
+    await user.type(within(panel).getByRole("textbox", { name: "Header" }), "X-Trace");
+    await user.type(within(panel).getByPlaceholderText("Valor"), "on");
+    await user.click(within(panel).getByRole("checkbox", { name: "Activo" }));
+    await waitFor(async () =>
+      expect((await bufferedSnapshot()).headerRows).toEqual([{ key: "X-Trace", value: "on", enabled: false }]),
+    );
+  });
+});
+
+describe("body panel", () => {
+  async function openBody(user: ReturnType<typeof userEvent.setup>) {
+    await user.click(screen.getByRole("tab", { name: "Body" }));
+  }
+
+  it("empties a form-data file when the row turns to text and back", async () => {
+    chooserPicks(new File(["hola"], "foto.png"));
+    const { user } = renderBuilder();
+    await openBody(user);
+    await user.selectOptions(screen.getByLabelText("Tipo de Body"), "form-data");
+    await user.selectOptions(screen.getByRole("combobox", { name: "Tipo" }), "file");
+    await user.click(screen.getByRole("button", { name: "Seleccionar archivo" }));
+    expect(await screen.findByRole("button", { name: "foto.png" })).toBeInTheDocument();
+    await waitFor(async () =>
+      expect((await bufferedSnapshot()).formBodyRows[0]).toMatchObject({ valueType: "file", fileName: "foto.png", fileBase64: "aG9sYQ==" }),
+    );
+
+    await user.selectOptions(screen.getByRole("combobox", { name: "Tipo" }), "text");
+    await user.selectOptions(screen.getByRole("combobox", { name: "Tipo" }), "file");
+    expect(screen.getByRole("button", { name: "Seleccionar archivo" })).toBeInTheDocument();
+  });
+
+  it("shows only its line for HEAD and the unchanged fields after switching back", async () => {
+    const { user } = renderBuilder();
+    await openBody(user);
+    await user.selectOptions(screen.getByLabelText("Tipo de Body"), "urlencoded");
+    await user.type(screen.getByRole("textbox", { name: "Clave" }), "q");
+
+    await user.selectOptions(screen.getByLabelText("Method"), "HEAD");
+    expect(screen.getByRole("tabpanel")).toHaveTextContent(/^Body deshabilitado para Method HEAD\.$/);
+
+    await user.selectOptions(screen.getByLabelText("Method"), "PUT");
+    expect(screen.getByLabelText("Tipo de Body")).toHaveValue("urlencoded");
+    expect(screen.getByRole("textbox", { name: "Clave" })).toHaveValue("q");
+  });
+
+  it("warns about a body on GET", async () => {
+    const { user } = renderBuilder({ loadedRequest: storedRequest({ method: "GET" }) });
+    await openBody(user);
+    expect(screen.getByText(/Enviar Body en peticiones GET no es estándar/)).toBeInTheDocument();
+  });
+
+  it("reads a binary file's name at once and its bytes as base64", async () => {
+    const { user } = renderBuilder();
+    await openBody(user);
+    await user.selectOptions(screen.getByLabelText("Tipo de Body"), "binary");
+    expect(screen.getByText("Seleccionado: Ningún archivo")).toBeInTheDocument();
+    await user.upload(screen.getByLabelText("Archivo (binary)"), new File([new Uint8Array([1, 2, 3])], "datos.bin"));
+    expect(screen.getByText("Seleccionado: datos.bin")).toBeInTheDocument();
+    await waitFor(async () => expect((await bufferedSnapshot()).binaryBase64).toBe("AQID"));
+  });
+
+  it("edits the raw body in the code editor", async () => {
+    const { user } = renderBuilder();
+    await openBody(user);
+    await user.selectOptions(screen.getByLabelText("Tipo de Body"), "raw");
+    await user.selectOptions(screen.getByLabelText("raw — formato"), "text");
+    const editor = screen.getByLabelText("Contenido");
+    await user.clear(editor);
+    await user.type(editor, "<b>hola</b>");
+    await waitFor(async () => expect((await bufferedSnapshot()).body).toBe("<b>hola</b>"));
+  });
+});
+
+describe("auth panel", () => {
+  it.each([
+    ["basic", "bearer", { bearerToken: "", basicUsername: "", basicPassword: "" }],
+    ["bearer", "basic", { bearerToken: "", basicUsername: "", basicPassword: "" }],
+  ])("choosing %s then %s empties the other type's fields", async (first, second, expected) => {
+    const { user } = renderBuilder();
+    await user.click(screen.getByRole("tab", { name: "Auth" }));
+    await user.selectOptions(screen.getByRole("combobox", { name: "Auth" }), first);
+    if (first === "basic") {
+      await user.type(screen.getByLabelText("Username"), "ana");
+      await user.type(screen.getByLabelText("Password"), "secreto");
+    } else {
+      await user.type(screen.getByLabelText("Token Bearer"), "abc");
+    }
+    await user.selectOptions(screen.getByRole("combobox", { name: "Auth" }), second);
+    await waitFor(async () => expect(await bufferedSnapshot()).toMatchObject({ authType: second, ...expected }));
+  });
+
+  it("shows and hides the password", async () => {
+    const { user } = renderBuilder();
+    await user.click(screen.getByRole("tab", { name: "Auth" }));
+    await user.selectOptions(screen.getByRole("combobox", { name: "Auth" }), "basic");
+    expect(screen.getByLabelText("Password")).toHaveAttribute("type", "password");
+    await user.click(screen.getByRole("button", { name: "Mostrar contraseña" }));
+    expect(screen.getByLabelText("Password")).toHaveAttribute("type", "text");
+    await user.click(screen.getByRole("button", { name: "Ocultar contraseña" }));
+    expect(screen.getByLabelText("Password")).toHaveAttribute("type", "password");
+  });
+});
+
+describe("URL and status", () => {
+  it.each([
+    ["https://{{ host }}/v1", { host: "api.test" }, "Resuelta: https://api.test/v1"],
+    ["https://x.test/{{ nada }}", {}, "Resuelta: https://x.test/{{nada}}"],
+    ["https://x.test/plain", { host: "api.test" }, null],
+  ])("%s shows %s", (url, variables, expected) => {
+    renderBuilder({ loadedRequest: storedRequest({ url }), variables });
+    const line = screen.queryByText(/^Resuelta:/);
+    if (expected === null) expect(line).toBeNull();
+    else expect(line).toHaveTextContent(expected);
+  });
+
+  it("says when the URL is missing, and disables the send", async () => {
+    const { user } = renderBuilder();
+    expect(screen.getByRole("status")).toBeEmptyDOMElement();
+    await user.clear(screen.getByLabelText("URL"));
+    expect(screen.getByRole("status")).toHaveTextContent("⚠️ Falta URL (Campo obligatorio)");
+    expect(screen.getByRole("button", { name: "Enviar" })).toBeDisabled();
+  });
+
+  it("shows local changes for an edited request and for a draft with a URL", async () => {
+    const { user, unmount } = renderBuilder();
+    await user.type(screen.getByLabelText("URL"), "/1");
+    await waitFor(() => expect(screen.getByRole("status")).toHaveTextContent("📝 Cambios locales pendientes"));
+    unmount();
+
+    useRequestDraftsStore.getState().createDraft("d1", "wwwwwwwwwwwwwwwwwwwwwwww", "cccccccccccccccccccccccc");
+    renderBuilder({ loadedRequest: null, emptyDraftInitial: true, draftSessionId: "d1" });
+    expect(screen.getByRole("status")).toHaveTextContent("⚠️ Falta URL");
+    await user.type(screen.getByLabelText("URL"), "https://x.test");
+    expect(screen.getByRole("status")).toHaveTextContent("📝 Cambios locales pendientes");
+  });
+});
+
+describe("title", () => {
+  it("puts the stored name back on Escape", async () => {
+    const { user } = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "📝 Usuarios" }));
+    const field = screen.getByRole("textbox", { name: "Nombre del request" });
+    expect(field).toHaveFocus();
+    await user.clear(field);
+    await user.type(field, "Otro{Escape}");
+    expect(screen.getByRole("button", { name: "📝 Usuarios" })).toBeInTheDocument();
+  });
+
+  it("names a draft on Enter", async () => {
+    useRequestDraftsStore.getState().createDraft("d1", "wwwwwwwwwwwwwwwwwwwwwwww", "cccccccccccccccccccccccc");
+    const { user } = renderBuilder({ loadedRequest: null, emptyDraftInitial: true, draftSessionId: "d1" });
+    await user.click(screen.getByRole("button", { name: "📝 Sin título" }));
+    await user.type(screen.getByRole("textbox", { name: "Nombre del request" }), "  Nuevo  {Enter}");
+    expect(await screen.findByRole("button", { name: "📝 Nuevo" })).toBeInTheDocument();
+  });
+});
+
+describe("divider", () => {
+  it.each([
+    [-500, "30%"],
+    [500, "50%"],
+    [5000, "72%"],
+  ])("a drag to %i px sets the editor to %s", (pointerY, height) => {
+    renderBuilder();
+    const divider = screen.getByRole("separator", { name: "Redimensionar editor y respuesta" });
+    const card = divider.parentElement!;
+    vi.spyOn(card, "getBoundingClientRect").mockReturnValue({ top: 0, height: 1000 } as DOMRect);
+    fireEvent.mouseDown(divider, { clientY: 600 });
+    expect(document.body.style.cursor).toBe("row-resize");
+    act(() => {
+      fireEvent.mouseMove(window, { clientY: pointerY });
+    });
+    fireEvent.mouseUp(window);
+    expect(document.body.style.cursor).toBe("");
+    expect(divider.previousElementSibling).toHaveStyle({ height });
+  });
+});
+
+describe("when the builder cannot be drawn", () => {
+  it("shows the failure in a red box instead of the card", () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    function Broken(): never {
+      throw new Error("estado roto");
+    }
+    render(
+      <BuilderErrorBoundary>
+        <Broken />
+      </BuilderErrorBoundary>,
+    );
+    expect(screen.getByRole("alert")).toHaveTextContent("Error al mostrar el Request Builder");
+    expect(screen.getByRole("alert")).toHaveTextContent("estado roto");
+  });
+});
+
+describe("sending", () => {
+  it("sends the typed request with its placeholders resolved", async () => {
+    const fetchMock = vi.fn(async () => new Response('{"ok":true}', { headers: { "content-type": "application/json" } }));
+    vi.stubGlobal("fetch", fetchMock);
+    const { user } = renderBuilder({
+      loadedRequest: storedRequest({ method: "GET", url: "https://{{host}}/users", auth: { type: "bearer", config: { token: "{{tok}}" } } }),
+      variables: { host: "api.test", tok: "s3cr3t" },
+    });
+    await user.type(within(screen.getByRole("tabpanel")).getByRole("textbox", { name: "Clave" }), "page");
+    await user.type(within(screen.getByRole("tabpanel")).getByRole("textbox", { name: "Valor" }), "2");
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await waitFor(() => expect(fetchMock).toHaveBeenCalled());
+    const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
+    expect(url).toBe("https://api.test/users?page=2");
+    expect(new Headers(init.headers).get("authorization")).toBe("Bearer s3cr3t");
+  });
+});
