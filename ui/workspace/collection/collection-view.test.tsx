@@ -1,0 +1,91 @@
+import { fireEvent, screen, within } from "@testing-library/react";
+import { renderApp, sessionUser } from "@/app/test/render-app";
+import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+import { useCollectionSettingsSignals } from "@/shared/stores/collection-settings-signals";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
+import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
+import { resetStores } from "@/shared/testing/reset-stores";
+import { act } from "react";
+
+const tree = { privateWorkspace: { id: "ws1", label: "Mi espacio" }, organizations: [] };
+const collection = {
+  id: "c1",
+  name: "API pública",
+  variables: { host: "base" },
+  environments: [{ id: "e1", name: "dev", variables: { host: "dev" } }],
+};
+
+let backend: FakeBackend;
+
+beforeEach(() => {
+  resetStores();
+  backend = installFakeBackend();
+  backend.on("GET /workspaces/tree", jsonResponse(tree));
+  backend.on("GET /collections", jsonResponse({ collections: [{ id: "c1", name: "API pública" }] }));
+  backend.on("GET /collections/c1", jsonResponse({ collection }));
+  backend.on("GET /collections/c1/requests", jsonResponse({ requests: [] }));
+});
+
+/** The workspace page with the private workspace active and, when given, a collection selected. */
+async function openWorkspace(collectionId: string | null) {
+  useAuthSessionStore.getState().setLastActiveWorkspaceId("ws1");
+  const view = renderApp("/workspace", { session: { token: "tok", user: sessionUser() }, fetch: globalThis.fetch });
+  await screen.findByRole("heading", { level: 1 });
+  if (collectionId) act(() => useWorkspaceNavStore.getState().selectSidebarCollection("ws1", collectionId));
+  return view;
+}
+
+describe("CollectionView", () => {
+  it("without a collection asks for one and keeps its buttons off", async () => {
+    await openWorkspace(null);
+    expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent("Selecciona una colección en el panel");
+    expect(screen.getByText(/Elige una colección para usar variables/)).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Guardar todo" })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Ajustes de colección" })).toBeDisabled();
+  });
+
+  it("shows the loaded collection with its environments and stores the choice per collection", async () => {
+    const { user } = await openWorkspace("c1");
+    expect(await screen.findByRole("heading", { level: 1, name: "API pública" })).toBeInTheDocument();
+    const select = screen.getByRole("combobox", { name: "Ambiente" });
+    expect(within(select).getAllByRole("option").map((option) => option.textContent)).toEqual(["Solo variables base", "dev"]);
+
+    await user.selectOptions(select, "e1");
+    expect(useWorkspaceNavStore.getState().activeEnvironmentByCollectionId.c1).toBe("e1");
+    await user.selectOptions(select, "");
+    expect(useWorkspaceNavStore.getState().activeEnvironmentByCollectionId.c1).toBeNull();
+    expect(screen.getByRole("heading", { name: "Selecciona un request" })).toBeInTheDocument();
+  });
+
+  it("starts a draft from the prompt", async () => {
+    const { user } = await openWorkspace("c1");
+    await user.click(await screen.findByRole("button", { name: "➕ Crear nuevo Request" }));
+    expect(useWorkspaceNavStore.getState()).toMatchObject({ requestDraftMode: true, selectedCollectionId: "c1" });
+  });
+
+  it("opens the settings on a new sidebar signal only, and closes them with Escape or the backdrop", async () => {
+    act(() => useCollectionSettingsSignals.getState().bumpOpenCollectionSettings());
+    const { user } = await openWorkspace("c1");
+    await screen.findByRole("heading", { level: 1, name: "API pública" });
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+
+    act(() => useCollectionSettingsSignals.getState().bumpOpenCollectionSettings());
+    const panel = screen.getByRole("dialog", { name: "Ajustes de colección" });
+    expect(panel).toHaveAccessibleDescription("API pública · variables base y ambientes");
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+
+    await user.click(screen.getByRole("button", { name: "Ajustes de colección" }));
+    await user.click(screen.getByRole("button", { name: "Cerrar panel" }));
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+  });
+
+  it("opens the delete confirmation on the sidebar's signal", async () => {
+    await openWorkspace("c1");
+    await screen.findByRole("heading", { level: 1, name: "API pública" });
+    act(() => useCollectionSettingsSignals.getState().bumpRequestDeleteCollection());
+    const dialog = screen.getByRole("dialog", { name: "¿Estás seguro?" });
+    expect(dialog).toHaveTextContent("Se eliminará la colección API pública y todos sus requests guardados.");
+    expect(backend.routes()).not.toContain("DELETE /collections/c1");
+  });
+});
