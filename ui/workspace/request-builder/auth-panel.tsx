@@ -3,7 +3,7 @@ import type { EditorAuthType, EditorState } from "@/shared/request/editor-state"
 import { Button } from "@/ui/button";
 import { Input } from "@/ui/input";
 import { Label } from "@/ui/label";
-import { FieldSelect } from "./field-select";
+import { LabelledSelect } from "./field-select";
 
 const authTypes: readonly { value: EditorAuthType; label: string }[] = [
   { value: "none", label: "None" },
@@ -37,10 +37,7 @@ export function AuthPanel({ state, update, passwordShown, onPasswordShownChange 
   };
   return (
     <div className="flex flex-col gap-3">
-      <div className="flex items-center gap-2">
-        <Label htmlFor="rb-auth">Auth</Label>
-        <FieldSelect id="rb-auth" value={state.authType} options={authTypes} onValueChange={chooseType} />
-      </div>
+      <LabelledSelect id="rb-auth" label="Auth" value={state.authType} options={authTypes} onValueChange={chooseType} />
       {state.authType === "bearer" && (
         <div className="flex flex-col gap-2">
           <Label htmlFor="rb-bearer">Token Bearer</Label>

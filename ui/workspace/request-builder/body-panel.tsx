@@ -2,7 +2,7 @@ import type { BodyMainMode, EditorFormRow, EditorRow, EditorState, RawSubtype } 
 import { Label } from "@/ui/label";
 import { BinaryFileField } from "./binary-file-field";
 import { CodeEditor } from "./code-editor";
-import { FieldSelect } from "./field-select";
+import { LabelledSelect } from "./field-select";
 import { FormDataRowsEditor } from "./form-data-rows-editor";
 import { KeyValueRowsEditor } from "./key-value-rows-editor";
 import type { RowListHandlers } from "./row-list-handlers";
@@ -42,15 +42,13 @@ export function BodyPanel({ state, update, urlEncodedRows, formBodyRows, onPickF
           Nota: Enviar Body en peticiones GET no es estándar y puede ser ignorado por el servidor.
         </p>
       )}
-      <div className="flex items-center gap-2">
-        <Label htmlFor="rb-body-mode">Tipo de Body</Label>
-        <FieldSelect
-          id="rb-body-mode"
-          value={state.bodyMainMode}
-          options={bodyModes}
-          onValueChange={(bodyMainMode) => update({ bodyMainMode })}
-        />
-      </div>
+      <LabelledSelect
+        id="rb-body-mode"
+        label="Tipo de Body"
+        value={state.bodyMainMode}
+        options={bodyModes}
+        onValueChange={(bodyMainMode) => update({ bodyMainMode })}
+      />
       <BodyModeFields state={state} update={update} urlEncodedRows={urlEncodedRows} formBodyRows={formBodyRows} onPickFile={onPickFile} />
     </div>
   );
@@ -80,15 +78,13 @@ function BodyModeFields({ state, update, urlEncodedRows, formBodyRows, onPickFil
     case "raw":
       return (
         <>
-          <div className="flex items-center gap-2">
-            <Label htmlFor="rb-raw-subtype">raw — formato</Label>
-            <FieldSelect
-              id="rb-raw-subtype"
-              value={state.rawSubtype}
-              options={rawSubtypes}
-              onValueChange={(rawSubtype) => update({ rawSubtype })}
-            />
-          </div>
+          <LabelledSelect
+            id="rb-raw-subtype"
+            label="raw — formato"
+            value={state.rawSubtype}
+            options={rawSubtypes}
+            onValueChange={(rawSubtype) => update({ rawSubtype })}
+          />
           <Label htmlFor="rb-raw-body">Contenido</Label>
           <CodeEditor
             id="rb-raw-body"

@@ -1,6 +1,7 @@
 import type { ComponentProps } from "react";
 import { cn } from "@/ui/cn";
 import { focusRing } from "@/ui/focus-ring";
+import { Label } from "@/ui/label";
 
 export interface SelectOption<Value extends string> {
   value: Value;
@@ -39,5 +40,15 @@ export function FieldSelect<Value extends string>({
         </option>
       ))}
     </select>
+  );
+}
+
+/** A label and its select list on one line. */
+export function LabelledSelect<Value extends string>({ label, id, ...props }: FieldSelectProps<Value> & { label: string; id: string }) {
+  return (
+    <div className="flex items-center gap-2">
+      <Label htmlFor={id}>{label}</Label>
+      <FieldSelect id={id} {...props} />
+    </div>
   );
 }

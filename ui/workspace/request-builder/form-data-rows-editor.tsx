@@ -1,9 +1,8 @@
 import type { EditorFormRow } from "@/shared/request/editor-state";
 import { Button } from "@/ui/button";
-import { Input } from "@/ui/input";
 import { FieldSelect } from "./field-select";
 import type { RowListHandlers } from "./row-list-handlers";
-import { ActiveCheckbox, AddRowButton, RemoveRowButton, RowHeader, RowList, rowGrid } from "./row-editor-parts";
+import { ActiveCheckbox, RemoveRowButton, RowList, RowTextField, rowGrid } from "./row-editor-parts";
 
 export interface FormDataRowsEditorProps extends RowListHandlers<EditorFormRow> {
   rows: readonly EditorFormRow[];
@@ -20,18 +19,11 @@ const valueTypes = [
 /** Multipart lines: each one a text value or a file's bytes. */
 export function FormDataRowsEditor({ rows, onChange, onAdd, onRemove, onPickFile }: FormDataRowsEditorProps) {
   return (
-    <RowList>
-      <RowHeader className={columns} columns={["Activo", "Clave", "Tipo", "Valor", ""]} />
+    <RowList gridClassName={columns} columns={["Activo", "Clave", "Tipo", "Valor", ""]} onAdd={onAdd}>
       {rows.map((row) => (
         <div key={row.id} className={`${rowGrid} ${columns}`}>
           <ActiveCheckbox checked={row.enabled} onChange={(enabled) => onChange(row.id, { enabled })} />
-          <Input
-            aria-label="Clave"
-            className="font-mono text-xs"
-            placeholder="clave"
-            value={row.key}
-            onChange={(event) => onChange(row.id, { key: event.target.value })}
-          />
+          <RowTextField label="Clave" placeholder="clave" value={row.key} onValueChange={(key) => onChange(row.id, { key })} />
           <FieldSelect
             aria-label="Tipo"
             value={row.valueType}
@@ -44,20 +36,11 @@ export function FormDataRowsEditor({ rows, onChange, onAdd, onRemove, onPickFile
               {row.fileName.trim() !== "" ? row.fileName : "Seleccionar archivo"}
             </Button>
           ) : (
-            <Input
-              aria-label="Valor"
-              className="font-mono text-xs"
-              placeholder="valor"
-              value={row.value}
-              onChange={(event) => onChange(row.id, { value: event.target.value })}
-            />
+            <RowTextField label="Valor" placeholder="valor" value={row.value} onValueChange={(value) => onChange(row.id, { value })} />
           )}
           <RemoveRowButton onRemove={() => onRemove(row.id)} />
         </div>
       ))}
-      <div>
-        <AddRowButton onAdd={onAdd} />
-      </div>
     </RowList>
   );
 }

@@ -1,7 +1,6 @@
 import type { EditorRow } from "@/shared/request/editor-state";
-import { Input } from "@/ui/input";
 import type { RowListHandlers } from "./row-list-handlers";
-import { ActiveCheckbox, AddRowButton, RemoveRowButton, RowHeader, RowList, rowGrid } from "./row-editor-parts";
+import { ActiveCheckbox, RemoveRowButton, RowList, RowTextField, rowGrid } from "./row-editor-parts";
 
 export interface KeyValueRowsEditorProps extends RowListHandlers<EditorRow> {
   rows: readonly EditorRow[];
@@ -16,31 +15,20 @@ export function KeyValueRowsEditor({ rows, onChange, onAdd, onRemove, keyPlaceho
   const keyColumn = keyPlaceholder ?? "Clave";
   const valueColumn = valuePlaceholder ?? "Valor";
   return (
-    <RowList>
-      <RowHeader className={columns} columns={["Activo", keyColumn, valueColumn, ""]} />
+    <RowList gridClassName={columns} columns={["Activo", keyColumn, valueColumn, ""]} onAdd={onAdd}>
       {rows.map((row) => (
         <div key={row.id} className={`${rowGrid} ${columns}`}>
           <ActiveCheckbox checked={row.enabled} onChange={(enabled) => onChange(row.id, { enabled })} />
-          <Input
-            aria-label={keyColumn}
-            className="font-mono text-xs"
-            placeholder="clave"
-            value={row.key}
-            onChange={(event) => onChange(row.id, { key: event.target.value })}
-          />
-          <Input
-            aria-label={valueColumn}
-            className="font-mono text-xs"
+          <RowTextField label={keyColumn} placeholder="clave" value={row.key} onValueChange={(key) => onChange(row.id, { key })} />
+          <RowTextField
+            label={valueColumn}
             placeholder={valuePlaceholder ?? "valor"}
             value={row.value}
-            onChange={(event) => onChange(row.id, { value: event.target.value })}
+            onValueChange={(value) => onChange(row.id, { value })}
           />
           <RemoveRowButton onRemove={() => onRemove(row.id)} />
         </div>
       ))}
-      <div>
-        <AddRowButton onAdd={onAdd} />
-      </div>
     </RowList>
   );
 }

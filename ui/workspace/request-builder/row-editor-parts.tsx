@@ -1,13 +1,14 @@
 import { Plus } from "lucide-react";
 import type { ReactNode } from "react";
 import { Button } from "@/ui/button";
+import { Input } from "@/ui/input";
 import { cn } from "@/ui/cn";
 import { focusRing } from "@/ui/focus-ring";
 
 /** The column layout shared by the header line and every row of a row editor. */
 export const rowGrid = "grid items-center gap-2";
 
-export function RowHeader({ columns, className }: { columns: readonly string[]; className: string }) {
+function RowHeader({ columns, className }: { columns: readonly string[]; className: string }) {
   return (
     <div className={cn(rowGrid, className, "font-mono text-[10px] tracking-wider text-muted-foreground uppercase")} aria-hidden>
       {columns.map((column, index) => (
@@ -37,7 +38,7 @@ export function RemoveRowButton({ onRemove }: { onRemove(): void }) {
   );
 }
 
-export function AddRowButton({ onAdd }: { onAdd(): void }) {
+function AddRowButton({ onAdd }: { onAdd(): void }) {
   return (
     <Button type="button" variant="outline" size="sm" onClick={onAdd}>
       <Plus aria-hidden />
@@ -46,6 +47,34 @@ export function AddRowButton({ onAdd }: { onAdd(): void }) {
   );
 }
 
-export function RowList({ children }: { children: ReactNode }) {
-  return <div className="flex flex-col gap-2">{children}</div>;
+export function RowTextField(props: { label: string; placeholder: string; value: string; onValueChange(value: string): void }) {
+  return (
+    <Input
+      aria-label={props.label}
+      className="font-mono text-xs"
+      placeholder={props.placeholder}
+      value={props.value}
+      onChange={(event) => props.onValueChange(event.target.value)}
+    />
+  );
+}
+
+/** The header line, the rows and "Añadir fila" under them. */
+export interface RowListProps {
+  columns: readonly string[];
+  gridClassName: string;
+  onAdd(): void;
+  children: ReactNode;
+}
+
+export function RowList({ columns, gridClassName, onAdd, children }: RowListProps) {
+  return (
+    <div className="flex flex-col gap-2">
+      <RowHeader className={gridClassName} columns={columns} />
+      {children}
+      <div>
+        <AddRowButton onAdd={onAdd} />
+      </div>
+    </div>
+  );
 }
