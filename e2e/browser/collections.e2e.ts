@@ -110,3 +110,22 @@ test("deleting a collection asks first and leaves no collection selected", async
   await expect(page.getByText("Selecciona una colección en el panel")).toBeVisible();
   await expect(page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Efímera" })).toHaveCount(0);
 });
+
+test("a draft resolves the chosen environment's variables and is still there after a reload", async ({ page }) => {
+  const workspace = await privateWorkspace();
+  await createCollection(workspace, "Variables");
+  await openCollection(page, workspace, "Variables");
+
+  await page.getByRole("combobox", { name: "Ambiente", exact: true }).selectOption({ label: "dev" });
+  await page.getByRole("button", { name: "➕ Crear nuevo Request" }).click();
+  await page.getByLabel("URL", { exact: true }).fill("http://{{host}}/items?t={{ token }}");
+  // Environment entries win over base ones; names the environment lacks come from the base.
+  await expect(page.getByText("http://dev.test/items?t=t-base")).toBeVisible();
+
+  await page.reload();
+  await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Variables" }).click();
+  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "Sin título" }).click();
+  await expect(page.getByLabel("URL", { exact: true })).toHaveValue("http://{{host}}/items?t={{ token }}");
+  // Entering the workspace again starts from the base variables.
+  await expect(page.getByText("http://base.test/items?t=t-base")).toBeVisible();
+});
