@@ -1,0 +1,52 @@
+import { Copy, Download } from "lucide-react";
+import { toast } from "sonner";
+import { responseFileName, responseViewText } from "@/shared/http/response-text";
+import { saveResponseToFile } from "@/shared/http/save-response";
+import { Button } from "@/ui/button";
+import type { ResponseArea } from "./use-send-request";
+
+function failureMessage(failure: unknown, fallback: string): string {
+  return failure instanceof Error && failure.message ? failure.message : fallback;
+}
+
+/** "Copiar respuesta" and "Descargar" for what the area shows. */
+export function ResponseActions({ area }: { area: ResponseArea }) {
+  const { response, tab, view, format } = area;
+
+  async function copy() {
+    if (!response) return;
+    try {
+      await navigator.clipboard.writeText(responseViewText(tab, response, view, format));
+      toast.success("Copiado al portapapeles");
+    } catch {
+      toast.error("No se pudo copiar");
+    }
+  }
+
+  async function download() {
+    if (!response) return;
+    try {
+      const outcome = await saveResponseToFile(
+        responseViewText(tab, response, view, format),
+        responseFileName(tab, response.status, view, format),
+      );
+      if (outcome === "saved") toast.success("Archivo guardado");
+      if (outcome === "downloaded") toast.success("Descarga iniciada");
+    } catch (failure) {
+      toast.error(failureMessage(failure, "Error al guardar"));
+    }
+  }
+
+  return (
+    <div className="ml-auto flex items-center gap-1.5">
+      <Button type="button" variant="outline" size="sm" disabled={!response} onClick={() => void copy()}>
+        <Copy aria-hidden />
+        Copiar respuesta
+      </Button>
+      <Button type="button" variant="outline" size="sm" disabled={!response} onClick={() => void download()}>
+        <Download aria-hidden />
+        Descargar
+      </Button>
+    </div>
+  );
+}

@@ -1,0 +1,279 @@
+import { render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { useState } from "react";
+import { toast } from "sonner";
+import { ToastArea } from "@/app/frame/toast-area";
+import { installFakeShell } from "@/app/test/fake-shell";
+import { resolveTemplate, type VariableMap } from "@/shared/collections/variables";
+import { freshEditorState, type EditorState } from "@/shared/request/editor-state";
+import { ResponseViewer } from "./response-viewer";
+import { SendButton, SendErrorLine } from "./send-button";
+import { useSendRequest } from "./use-send-request";
+
+interface Answer {
+  status?: number;
+  headers?: Record<string, string>;
+  body?: string;
+}
+
+function answering(answer: Answer | (() => Promise<Response>)) {
+  const fetchMock = vi.fn(async (url: string, init: { method: string; headers: Headers; body: BodyInit | null }) => {
+    void url;
+    void init;
+    if (typeof answer === "function") return answer();
+    return new Response(answer.body ?? null, { status: answer.status ?? 200, headers: answer.headers ?? {} });
+  });
+  vi.stubGlobal("fetch", fetchMock);
+  return fetchMock;
+}
+
+function Builder({ initial, variables = {} }: { initial: Partial<EditorState>; variables?: VariableMap }) {
+  const [state] = useState<EditorState>(() => ({ ...freshEditorState(), url: "http://echo.test/x", ...initial }));
+  const [generation, setGeneration] = useState(0);
+  const { area, sendRequest } = useSendRequest({ state, variables, loadGeneration: generation });
+  return (
+    <>
+      <SendButton sending={area.sending} resolvedUrl={resolveTemplate(state.url, variables)} onSend={() => void sendRequest()} />
+      <button type="button" onClick={() => setGeneration(generation + 1)}>
+        Abrir otra
+      </button>
+      <SendErrorLine text={area.errorLine} />
+      <ResponseViewer area={area} />
+    </>
+  );
+}
+
+function renderBuilder(initial: Partial<EditorState> = {}, variables?: VariableMap) {
+  const user = userEvent.setup();
+  render(
+    <>
+      <Builder initial={initial} variables={variables} />
+      <ToastArea />
+    </>,
+  );
+  return user;
+}
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  toast.dismiss();
+});
+
+describe("sending from the builder", () => {
+  it("sends the resolved request and shows status, size, headers and the JSON tree", async () => {
+    const fetchMock = answering({ status: 200, headers: { "content-type": "application/json", "x-id": "7" }, body: '{"greeting":"hola","nested":{"a":1}}' });
+    const user = renderBuilder(
+      { url: "http://{{host}}/x", paramRows: [{ id: "p", key: "q", value: "{{host}}", enabled: true }] },
+      { host: "echo.test" },
+    );
+
+    expect(screen.getByText("· sin datos")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Copiar respuesta" })).toBeDisabled();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+
+    expect(await screen.findByText("Status 200")).toBeInTheDocument();
+    expect(fetchMock.mock.calls[0]![0]).toBe("http://echo.test/x?q=%7B%7Bhost%7D%7D");
+    expect(screen.getByText("Size 36 B")).toBeInTheDocument();
+    expect(screen.getByText("fetch")).toBeInTheDocument();
+    expect(await screen.findByText(/^HTTP 200 · \d+ ms$/)).toBeInTheDocument();
+
+    const tree = screen.getByRole("list", { name: "Árbol JSON" });
+    expect(within(tree).getByText('"hola"')).toBeInTheDocument();
+    // Nested levels start closed.
+    expect(within(tree).queryByText("a:")).not.toBeInTheDocument();
+    await user.click(within(tree).getByRole("button", { name: /nested/ }));
+    expect(within(tree).getByText("a:")).toBeInTheDocument();
+
+    await user.click(screen.getByRole("tab", { name: "Headers" }));
+    expect(screen.getByRole("cell", { name: "x-id" })).toBeInTheDocument();
+    await user.click(screen.getByRole("tab", { name: "Cookies" }));
+    expect(screen.getByText(/No hay cookies visibles/)).toBeInTheDocument();
+  });
+
+  it.each([
+    ["raw", "abc", "abc"],
+    ["hex", "abc", `00000000  ${"61 62 63".padEnd(47, " ")}  |abc|`],
+    ["base64", "abc", "YWJj"],
+  ])("shows the %s view and dims the format outside pretty", async (view, body, expected) => {
+    answering({ headers: { "content-type": "text/plain" }, body });
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await screen.findByText("Status 200");
+    await user.selectOptions(screen.getByLabelText("Vista"), view);
+    expect(screen.getByRole("tabpanel").textContent).toContain(expected);
+    expect(screen.getByLabelText("Formato")).toBeDisabled();
+  });
+
+  it("shows (vacío) for an empty answer in hex and base64 and 0 B as size", async () => {
+    answering({ status: 204 });
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    expect(await screen.findByText("Size 0 B")).toBeInTheDocument();
+    for (const view of ["hex", "base64"]) {
+      await user.selectOptions(screen.getByLabelText("Vista"), view);
+      expect(screen.getByText("(vacío)")).toBeInTheDocument();
+    }
+  });
+
+  it("shows the preview in a fully sandboxed frame with the notice for other formats", async () => {
+    answering({ headers: { "content-type": "text/plain" }, body: " <b>hola</b> " });
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await screen.findByText("Status 200");
+    await user.selectOptions(screen.getByLabelText("Vista"), "preview");
+    const frame = screen.getByTitle("Preview HTML");
+    expect(frame).toHaveAttribute("sandbox", "");
+    expect(frame).toHaveAttribute("srcdoc", "<b>hola</b>");
+    expect(screen.getByText(/Vista Preview renderiza HTML/)).toBeInTheDocument();
+  });
+
+  it("refuses an invalid JSON body with the error line and the notification, sending nothing", async () => {
+    const fetchMock = answering({ body: "x" });
+    const user = renderBuilder({ method: "POST", bodyMainMode: "raw", rawSubtype: "json", body: '{"n": {{n}}}' }, { n: 1 });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    expect(screen.getByRole("alert")).toHaveTextContent("Body JSON inválido.");
+    expect(await screen.findByText("Body JSON inválido")).toBeInTheDocument();
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["a network failure", () => Promise.reject(new TypeError("Failed to fetch")), "Failed to fetch"],
+    ["a plain refusal", () => Promise.reject("denied"), "Error de red"],
+    [
+      "a GET body refusal",
+      () => Promise.reject(new TypeError("Request with a GET or HEAD method cannot have a body.")),
+      "Error de red: Las peticiones GET o HEAD no pueden enviar un cuerpo (body) en el navegador.",
+    ],
+  ])("reports %s on the error line and in a warning", async (_name, failure, text) => {
+    answering(failure as () => Promise<Response>);
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(text);
+    expect(screen.getByRole("button", { name: "Enviar" })).toBeEnabled();
+  });
+
+  it("warns about a GET body in the browser before sending it", async () => {
+    answering(() => Promise.reject(new TypeError("Request with GET/HEAD method cannot have body.")));
+    const user = renderBuilder({ method: "GET", bodyMainMode: "raw", rawSubtype: "text", body: "x" });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    expect(await screen.findByText(/Las peticiones GET o HEAD con cuerpo pueden ser rechazadas/)).toBeInTheDocument();
+  });
+
+  it("disables the send button while sending and for a blank resolved URL", async () => {
+    let release: (response: Response) => void = () => undefined;
+    answering(() => new Promise<Response>((resolve) => (release = resolve)));
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    expect(screen.getByRole("button", { name: "Enviando…" })).toBeDisabled();
+    release(new Response("ok"));
+    expect(await screen.findByRole("button", { name: "Enviar" })).toBeEnabled();
+    render(<Builder initial={{ url: "{{blank}}" }} variables={{ blank: " " }} />);
+    expect(screen.getAllByRole("button", { name: "Enviar" })[1]).toBeDisabled();
+  });
+
+  it("drops an answer that arrives after another request was loaded, and clears the response on load", async () => {
+    let release: (response: Response) => void = () => undefined;
+    answering(() => new Promise<Response>((resolve) => (release = resolve)));
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await user.click(screen.getByRole("button", { name: "Abrir otra" }));
+    release(new Response("late"));
+    expect(await screen.findByRole("button", { name: "Enviar" })).toBeEnabled();
+    expect(screen.queryByText("Status 200")).not.toBeInTheDocument();
+
+    answering({ body: "now" });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    expect(await screen.findByText("Status 200")).toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "Abrir otra" }));
+    expect(screen.getByText("· sin datos")).toBeInTheDocument();
+  });
+
+  it("copies what is on screen and reports a refused clipboard", async () => {
+    answering({ headers: { "content-type": "application/json" }, body: '{"a":1}' });
+    const user = renderBuilder();
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await screen.findByText("Status 200");
+    await user.click(screen.getByRole("button", { name: "Copiar respuesta" }));
+    expect(writeText).toHaveBeenCalledWith('{\n  "a": 1\n}\n');
+    expect(await screen.findByText("Copiado al portapapeles")).toBeInTheDocument();
+
+    writeText.mockRejectedValueOnce(new Error("denied"));
+    await user.click(screen.getByRole("button", { name: "Copiar respuesta" }));
+    expect(await screen.findByText("No se pudo copiar")).toBeInTheDocument();
+  });
+
+  it("downloads through a link in the browser", async () => {
+    answering({ status: 404, body: "nope" });
+    const user = renderBuilder();
+    const created = vi.fn(() => "blob:x");
+    const revoked = vi.fn();
+    vi.stubGlobal("URL", Object.assign(URL, { createObjectURL: created, revokeObjectURL: revoked }));
+    const clicked: HTMLAnchorElement[] = [];
+    const click = vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
+      clicked.push(this);
+    });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await screen.findByText("Status 404");
+    await user.click(screen.getByRole("tab", { name: "Headers" }));
+    await user.click(screen.getByRole("button", { name: "Descargar" }));
+    expect(await screen.findByText("Descarga iniciada")).toBeInTheDocument();
+    expect(clicked[0]!.download).toMatch(/^response-404-headers-\d+\.json$/);
+    expect(clicked[0]!.rel).toBe("noopener");
+    expect(clicked[0]!.isConnected).toBe(false);
+    expect(revoked).toHaveBeenCalledWith("blob:x");
+    click.mockRestore();
+  });
+});
+
+describe("saving in the desktop shell", () => {
+  it.each([
+    ["/home/ana/r.txt", "Archivo guardado", true],
+    [null, null, false],
+  ])("dialog answer %s", async (path, message, writes) => {
+    const shell = installFakeShell((call) => {
+      if (call.cmd === "plugin:http|fetch") return 1;
+      if (call.cmd === "plugin:http|fetch_send") return { status: 200, statusText: "OK", url: "http://echo.test/x", headers: [["set-cookie", "a=1"], ["set-cookie", "b=2"]], rid: 2 };
+      if (call.cmd === "plugin:http|fetch_read_body") return { $bytes: btoa("\u0001") };
+      if (call.cmd === "plugin:dialog|save") return path;
+      return null;
+    });
+    try {
+      const user = renderBuilder();
+      await user.click(screen.getByRole("button", { name: "Enviar" }));
+      await screen.findByText("Status 200");
+      await user.click(screen.getByRole("tab", { name: "Cookies" }));
+      expect(within(screen.getByRole("tabpanel")).getAllByRole("listitem").map((item) => item.textContent)).toEqual(["a=1", "b=2"]);
+      await user.click(screen.getByRole("button", { name: "Descargar" }));
+      await waitFor(() => expect(shell.calls.map((call) => call.cmd)).toContain("plugin:dialog|save"));
+      const dialog = shell.calls.find((call) => call.cmd === "plugin:dialog|save")!;
+      expect(dialog.args).toEqual({ options: { title: "Guardar respuesta", defaultPath: expect.stringMatching(/^response-200-cookies-\d+\.txt$/) } });
+      if (message) expect(await screen.findByText(message)).toBeInTheDocument();
+      const write = shell.calls.find((call) => call.cmd === "plugin:fs|write_text_file");
+      expect(write !== undefined).toBe(writes);
+      if (write) expect(write.args).toEqual({ path, data: { $bytes: btoa("a=1\nb=2\n") } });
+    } finally {
+      shell.uninstall();
+    }
+  });
+});
+
+describe("large answers", () => {
+  it("lists a long top-level array a page at a time and draws only the visible hex lines", async () => {
+    const items = Array.from({ length: 2500 }, (_, index) => index);
+    answering({ headers: { "content-type": "application/json" }, body: JSON.stringify(items) });
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    const tree = await screen.findByRole("list", { name: "Árbol JSON" });
+    expect(within(tree).getAllByRole("listitem")).toHaveLength(1 + 100);
+    await user.click(within(tree).getByRole("button", { name: "Mostrar 100 más de 2400" }));
+    expect(within(tree).getAllByRole("listitem")).toHaveLength(1 + 200);
+
+    await user.selectOptions(screen.getByLabelText("Vista"), "hex");
+    const dump = screen.getByRole("region", { name: "Volcado hexadecimal" });
+    const drawn = dump.textContent!.split("\n").length;
+    expect(drawn).toBeLessThan(Math.ceil(JSON.stringify(items).length / 16));
+    expect(dump.textContent).toMatch(/^00000000 {2}5b 30 2c 31/);
+  });
+});
