@@ -77,6 +77,35 @@ describe("loadCollection", () => {
   });
 });
 
+describe("fetchOpenRequest", () => {
+  const storedRequest = { id: "r1", collectionId: "c1", name: "Uno", method: "GET", url: "https://x", headers: [], queryParams: [] };
+
+  it("waits for the selected collection, then loads the selected request", async () => {
+    backend.on("GET /collections/c1/requests/r1", jsonResponse({ request: storedRequest }));
+    useWorkspaceNavStore.getState().selectSidebarRequest("ws1", "c1", "r1");
+    const store = createCollectionViewStore();
+    store.getState().fetchOpenRequest();
+    expect(backend.routes()).not.toContain("GET /collections/c1/requests/r1");
+
+    await store.getState().loadCollection();
+    store.getState().fetchOpenRequest();
+    await vi.waitFor(() => expect(store.getState().openRequest).toMatchObject({ id: "r1", name: "Uno" }));
+  });
+
+  it("drops an answer once its inputs changed", async () => {
+    let answer: (response: Response) => void = () => {};
+    backend.on("GET /collections/c1/requests/r1", () => new Promise<Response>((resolve) => (answer = resolve)));
+    useWorkspaceNavStore.getState().selectSidebarRequest("ws1", "c1", "r1");
+    const store = await loadedStore();
+    const drop = store.getState().fetchOpenRequest();
+    await vi.waitFor(() => expect(backend.routes()).toContain("GET /collections/c1/requests/r1"));
+    drop();
+    answer(jsonResponse({ request: storedRequest }));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(store.getState().openRequest).toBeNull();
+  });
+});
+
 describe("saveEnvironments", () => {
   it("sends the whole list: removed rows gone, added rows without id, names trimmed", async () => {
     const store = await loadedStore();

@@ -6,6 +6,9 @@ import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { act } from "react";
+import { defaultEditorSnapshot } from "@/shared/stores/editor-snapshot";
+import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
+import { triggerSaveAll } from "@/ui/save-all-registry";
 
 const tree = { privateWorkspace: { id: "ws1", label: "Mi espacio" }, organizations: [] };
 const collection = {
@@ -87,5 +90,42 @@ describe("CollectionView", () => {
     const dialog = screen.getByRole("dialog", { name: "¿Estás seguro?" });
     expect(dialog).toHaveTextContent("Se eliminará la colección API pública y todos sus requests guardados.");
     expect(backend.routes()).not.toContain("DELETE /collections/c1");
+  });
+});
+
+describe("save-all from the view", () => {
+  const storedRequest = { id: "r1", collectionId: "c1", name: "Uno", method: "GET", url: "https://x.test", headers: [], queryParams: [] };
+
+  beforeEach(() => {
+    backend.on("GET /collections/c1/requests/r1", jsonResponse({ request: storedRequest }));
+    backend.on("PATCH /collections/c1/requests/r1", jsonResponse({ request: storedRequest }));
+    useRequestDraftsStore.getState().upsertRequestBuffer({
+      workspaceId: "ws1",
+      collectionId: "c1",
+      requestId: "r1",
+      snapshot: { ...defaultEditorSnapshot(), url: "https://changed.test", draftTitle: "Uno" },
+      pendingEdits: true,
+    });
+  });
+
+  const requestFetches = () => backend.routes().filter((route) => route === "GET /collections/c1/requests/r1").length;
+
+  it("saves the edited buffer and fetches the open request again", async () => {
+    await openWorkspace(null);
+    act(() => useWorkspaceNavStore.getState().selectSidebarRequest("ws1", "c1", "r1"));
+    await vi.waitFor(() => expect(requestFetches()).toBe(1));
+
+    act(() => triggerSaveAll());
+
+    await vi.waitFor(() => expect(requestFetches()).toBe(2));
+    expect(backend.routes()).toContain("PATCH /collections/c1/requests/r1");
+  });
+
+  it("leaves the save-all slot empty once the view is gone", async () => {
+    const { unmount } = await openWorkspace(null);
+    unmount();
+    triggerSaveAll();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(backend.routes()).not.toContain("PATCH /collections/c1/requests/r1");
   });
 });
