@@ -1,0 +1,117 @@
+import type { Page } from "@playwright/test";
+import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
+import { signUpThroughApi, storeSession, type ApiSession } from "./harness/session";
+
+async function callApi(session: ApiSession, workspaceId: string | null, method: string, path: string, body?: unknown) {
+  const headers: Record<string, string> = { Authorization: `Bearer ${session.token}`, "Content-Type": "application/json" };
+  if (workspaceId) headers["X-Workspace-Id"] = workspaceId;
+  const response = await fetch(`${apiBaseUrl()}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
+  return (await response.json()) as Record<string, unknown>;
+}
+
+/** A user whose private workspace has the collection "Editor" with one POST request in it. */
+async function openSeededRequest(page: Page) {
+  const session = await signUpThroughApi(apiBaseUrl());
+  const tree = (await callApi(session, null, "GET", "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
+  const workspaceId = tree.privateWorkspace.id;
+  const { collection } = (await callApi(session, workspaceId, "POST", "/collections", {
+    name: "Editor",
+    variables: { base: echoUrl(), user: "ana" },
+  })) as { collection: { id: string } };
+  await callApi(session, workspaceId, "POST", `/collections/${collection.id}/requests`, {
+    name: "Alta",
+    method: "POST",
+    url: "{{base}}/alta",
+    headers: [],
+    queryParams: [],
+    body: { mode: "none", content: "", meta: {} },
+    auth: { type: "none", config: {} },
+  });
+
+  await storeSession(page, session);
+  await page.goto("/workspace");
+  await page.getByRole("button", { name: `Abrir ${tree.privateWorkspace.label}` }).click();
+  await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Editor" }).click();
+  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "Alta" }).click();
+  await expect(page.getByRole("button", { name: "📝 Alta" })).toBeVisible();
+}
+
+test("every part of the editor reaches the request that is sent", async ({ page }) => {
+  const errors: Error[] = [];
+  page.on("pageerror", (error) => errors.push(error));
+  await openSeededRequest(page);
+
+  const url = page.getByLabel("URL", { exact: true });
+  await url.fill("{{base}}/alta/{{ falta }}");
+  await expect(page.getByText(/^Resuelta:/)).toHaveText(`Resuelta: ${echoUrl()}/alta/{{falta}}`);
+  await url.fill("{{base}}/alta");
+
+  const panel = page.getByRole("tabpanel");
+  await panel.getByRole("textbox", { name: "Clave" }).fill("q");
+  await panel.getByRole("textbox", { name: "Valor" }).fill("uno dos");
+
+  await page.getByRole("tab", { name: "Headers" }).click();
+  await panel.getByRole("textbox", { name: "Header" }).fill("X-Prueba");
+  await panel.getByPlaceholder("Valor").fill("si");
+
+  await page.getByRole("tab", { name: "Body" }).click();
+  await page.getByLabel("Tipo de Body").selectOption("form-data");
+  await panel.getByRole("textbox", { name: "Clave" }).fill("nota");
+  await panel.getByRole("textbox", { name: "Valor" }).fill("{{user}}");
+  await panel.getByRole("button", { name: "Añadir fila" }).click();
+  await panel.getByRole("textbox", { name: "Clave" }).nth(1).fill("adjunto");
+  await panel.getByRole("combobox", { name: "Tipo", exact: true }).nth(1).selectOption("file");
+  const chooser = page.waitForEvent("filechooser");
+  await panel.getByRole("button", { name: "Seleccionar archivo" }).click();
+  await (await chooser).setFiles({ name: "saludo.txt", mimeType: "text/plain", buffer: Buffer.from("hola desde archivo") });
+  await expect(panel.getByRole("button", { name: "saludo.txt" })).toBeVisible();
+
+  await page.getByRole("tab", { name: "Auth" }).click();
+  await page.getByRole("combobox", { name: "Auth" }).selectOption("basic");
+  await page.getByLabel("Username").fill("{{user}}");
+  await page.getByLabel("Password").fill("pw");
+
+  // The echo server answers with the request as it arrived.
+  const answered = page.waitForResponse((response) => response.url().startsWith(`${echoUrl()}/alta`) && response.request().method() === "POST");
+  await page.getByRole("button", { name: "Enviar" }).click();
+  const response = await answered;
+  expect(response.url()).toBe(`${echoUrl()}/alta?q=uno+dos`);
+  const echoed = (await response.json()) as { headers: Record<string, string>; body: string };
+  expect(echoed.headers["x-prueba"]).toBe("si");
+  expect(echoed.headers.authorization).toBe(`Basic ${Buffer.from("ana:pw").toString("base64")}`);
+  expect(echoed.headers["content-type"]).toMatch(/^multipart\/form-data; boundary=/);
+  const body = echoed.body;
+  expect(body).toMatch(/name="nota"\r\n\r\nana\r\n/);
+  expect(body).toMatch(/name="adjunto"; filename="saludo.txt"[\s\S]*hola desde archivo/);
+  expect(errors).toEqual([]);
+});
+
+test("the raw body is coloured as JSON and the divider stops at its limits", async ({ page }) => {
+  await openSeededRequest(page);
+  await page.getByRole("tab", { name: "Body" }).click();
+  await page.getByLabel("Tipo de Body").selectOption("raw");
+  const editor = page.getByLabel("Contenido");
+  await editor.fill('{"saludo": "<hola>"}');
+  const overlay = page.locator("pre").filter({ hasText: '"saludo"' });
+  await expect(overlay.locator(".token.property")).toHaveText('"saludo"');
+
+  const divider = page.getByRole("separator", { name: "Redimensionar editor y respuesta" });
+  const card = divider.locator("..");
+  const cardBox = (await card.boundingBox())!;
+  const editorPane = divider.locator("xpath=preceding-sibling::div[1]");
+  for (const [targetY, percent] of [
+    [cardBox.y - 200, 30],
+    [cardBox.y + cardBox.height + 200, 72],
+  ] as const) {
+    const dividerBox = (await divider.boundingBox())!;
+    await page.mouse.move(dividerBox.x + 20, dividerBox.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(dividerBox.x + 20, targetY, { steps: 4 });
+    await expect(page.locator("body")).toHaveCSS("cursor", "row-resize");
+    await page.mouse.up();
+    const height = (await editorPane.boundingBox())!.height;
+    expect(Math.abs(height - Math.max(220, (cardBox.height * percent) / 100))).toBeLessThan(2);
+  }
+  await expect(page.locator("body")).not.toHaveCSS("cursor", "row-resize");
+});
