@@ -265,6 +265,44 @@ describe("divider", () => {
   });
 });
 
+describe("view state", () => {
+  it("keeps the tab, the password visibility and the split when another request opens", async () => {
+    const { user, rerender } = renderBuilder({ loadedRequest: storedRequest({ auth: { type: "basic", config: { username: "a" } } }) });
+    await user.click(screen.getByRole("tab", { name: "Auth" }));
+    await user.click(screen.getByRole("button", { name: "Mostrar contraseña" }));
+    const divider = screen.getByRole("separator");
+    vi.spyOn(divider.parentElement!, "getBoundingClientRect").mockReturnValue({ top: 0, height: 1000 } as DOMRect);
+    fireEvent.mouseDown(divider, { clientY: 400 });
+    fireEvent.mouseUp(window);
+
+    const other = storedRequest({ id: "bbbbbbbbbbbbbbbbbbbbbbbb", name: "Otro", auth: { type: "basic", config: { username: "b" } } });
+    rerender(
+      <RequestBuilder
+        variables={{}}
+        token="token"
+        workspaceId="wwwwwwwwwwwwwwwwwwwwwwww"
+        collectionOptions={[{ id: "cccccccccccccccccccccccc", name: "API" }]}
+        getActiveEnvironmentId={() => null}
+        loadedRequest={other}
+      />,
+    );
+    expect(screen.getByRole("button", { name: "📝 Otro" })).toBeInTheDocument();
+    expect(screen.getByRole("tab", { name: "Auth" })).toHaveAttribute("aria-selected", "true");
+    expect(screen.getByLabelText("Username")).toHaveValue("b");
+    expect(screen.getByLabelText("Password")).toHaveAttribute("type", "text");
+    expect(divider.previousElementSibling).toHaveStyle({ height: "40%" });
+  });
+
+  it("gives the document its cursor back when the builder goes away during a drag", () => {
+    const { unmount } = renderBuilder();
+    fireEvent.mouseDown(screen.getByRole("separator"), { clientY: 100 });
+    expect(document.body.style.userSelect).toBe("none");
+    unmount();
+    expect(document.body.style.cursor).toBe("");
+    expect(document.body.style.userSelect).toBe("");
+  });
+});
+
 describe("when the builder cannot be drawn", () => {
   it("shows the failure in a red box instead of the card", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
