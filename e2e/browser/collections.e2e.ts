@@ -129,3 +129,23 @@ test("a draft resolves the chosen environment's variables and is still there aft
   // Entering the workspace again starts from the base variables.
   await expect(page.getByText("http://base.test/items?t=t-base")).toBeVisible();
 });
+
+test("an edited stored request opens from its edit buffer after a reload", async ({ page }) => {
+  const workspace = await privateWorkspace();
+  const collectionId = await createCollection(workspace, "Guardada");
+  await createRequest(workspace, collectionId, "Detalle");
+  await openCollection(page, workspace, "Guardada");
+  const requestButton = page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "Detalle" });
+  await requestButton.click();
+  const url = page.getByLabel("URL", { exact: true });
+  await expect(url).toHaveValue("http://{{host}}/x");
+  await url.fill("http://{{host}}/editado");
+  await expect
+    .poll(() => page.evaluate(() => window.localStorage.getItem("quarnhub-request-drafts-v1") ?? ""))
+    .toContain("/editado");
+
+  await page.reload();
+  await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Guardada" }).click();
+  await requestButton.click();
+  await expect(url).toHaveValue("http://{{host}}/editado");
+});
