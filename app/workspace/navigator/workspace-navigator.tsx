@@ -88,7 +88,7 @@ export function WorkspaceNavigator() {
                         className={itemClass(request.id === nav.selectedRequestId)}
                         onClick={() => nav.selectSidebarRequest(workspaceId, collection.id, request.id)}
                       >
-                        {request.name}
+                        {request.name.trim() || "Sin título"}
                       </button>
                     </li>
                   ))}
