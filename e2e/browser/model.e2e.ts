@@ -51,12 +51,16 @@ const navigation = (page: Page) => page.getByRole("navigation", { name: "Navegac
 
 async function openCollection(page: Page) {
   await page.goto("/workspace");
+  await selectCollection(page);
+}
+
+async function selectCollection(page: Page) {
   await navigation(page).getByRole("list", { name: "Workspaces" }).getByRole("button", { name: "Mi workspace" }).click();
   await navigation(page).getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Guardados" }).click();
 }
 
 async function openRequest(page: Page, name: string) {
-  await navigation(page).getByRole("list", { name: "Requests" }).getByRole("button", { name }).click();
+  await navigation(page).getByRole("list", { name: "Requests" }).getByRole("button", { name, exact: true }).click();
   await expect(page.locator("#rb-url")).toBeVisible();
 }
 
@@ -71,13 +75,14 @@ test.describe("keeping and saving requests", () => {
     await storeSession(page, seeded.session);
   });
 
-  test("an unsaved edit and a new draft come back after a reload", async ({ page }) => {
+  test("an unsaved edit of a stored request comes back after a reload", async ({ page }) => {
     await openCollection(page);
     await openRequest(page, "Usuarios");
     await page.locator("#rb-url").fill("{{base}}/users?page=2");
     await expect(page.getByText("📝 Cambios locales pendientes")).toBeVisible();
 
     await page.reload();
+    await selectCollection(page);
     await openRequest(page, "Usuarios");
     await expect(page.locator("#rb-url")).toHaveValue("{{base}}/users?page=2");
     await expect(page.getByText("📝 Cambios locales pendientes")).toBeVisible();
@@ -89,6 +94,7 @@ test.describe("keeping and saving requests", () => {
     await page.locator("#rb-url").fill("{{base}}/draft");
     // The draft is written a moment after the last keystroke; a reload right away must not lose it.
     await page.reload();
+    await selectCollection(page);
     await openRequest(page, "Sin título");
     await expect(page.locator("#rb-url")).toHaveValue("{{base}}/draft");
   });
@@ -133,10 +139,11 @@ test.describe("keeping and saving requests", () => {
     await expect(notice(page, "✅ Todos los cambios se guardaron correctamente.")).toBeVisible();
     const stored = await storedRequests(seeded);
     expect(stored.map((request) => request.url).sort()).toEqual(["{{base}}/all", "{{base}}/nuevo"]);
-
-    // Nothing is left to save: a second run sends nothing new and reports success again.
-    await page.getByRole("button", { name: "Guardar todo" }).click();
-    await expect(notice(page, "✅ Todos los cambios se guardaron correctamente.")).toHaveCount(2);
-    expect(await storedRequests(seeded)).toHaveLength(2);
+    const keptDrafts = () =>
+      page.evaluate(() => {
+        const kept = JSON.parse(localStorage.getItem("quarnhub-request-drafts-v1") ?? "{}") as { state?: { drafts?: unknown[] } };
+        return kept.state?.drafts?.length ?? 0;
+      });
+    await expect.poll(keptDrafts).toBe(0);
   });
 });

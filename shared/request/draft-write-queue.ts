@@ -4,6 +4,14 @@ export const DRAFT_WRITE_DELAY_MS = 200;
 
 export type DraftWrite = (draftId: string, snapshot: EditorSnapshot) => void;
 
+// Queues holding a write, so that a save-all can first bring every draft up to date.
+const waitingQueues = new Set<DraftWriteQueue>();
+
+/** Makes every waiting draft write now. */
+export function flushDraftWrites(): void {
+  for (const queue of [...waitingQueues]) queue.flush();
+}
+
 /** Holds the one draft write that waits for the editor to be still for a moment. */
 export class DraftWriteQueue {
   private pending: { draftId: string; snapshot: EditorSnapshot } | null = null;
@@ -16,6 +24,7 @@ export class DraftWriteQueue {
     if (this.pending && this.pending.draftId !== draftId) this.flush();
     clearTimeout(this.timer);
     this.pending = { draftId, snapshot };
+    waitingQueues.add(this);
     this.timer = setTimeout(this.flush, DRAFT_WRITE_DELAY_MS);
   }
 
@@ -25,6 +34,7 @@ export class DraftWriteQueue {
     this.timer = undefined;
     const pending = this.pending;
     this.pending = null;
+    waitingQueues.delete(this);
     if (pending) this.write(pending.draftId, pending.snapshot);
   };
 }

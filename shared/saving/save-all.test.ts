@@ -6,6 +6,7 @@ import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
 import { resetStores } from "@/shared/testing/reset-stores";
+import { DraftWriteQueue } from "@/shared/request/draft-write-queue";
 import { ALL_SAVED, saveAll } from "./save-all";
 
 const snapshot = (fields: Partial<EditorSnapshot>): EditorSnapshot => ({ ...defaultEditorSnapshot(), ...fields });
@@ -128,6 +129,15 @@ describe("saveAll", () => {
     answer(created("n1"));
     await first;
     expect(backend.calls).toHaveLength(1);
+  });
+
+  it("first writes a draft whose last edit still waits for its write", async () => {
+    addDraft("d1", { url: "" });
+    const queue = new DraftWriteQueue((draftId, typed) => useRequestDraftsStore.getState().updateDraftSnapshot(draftId, typed));
+    queue.schedule("d1", snapshot({ url: "https://typed.test" }));
+    backend.on("POST /collections/c1/requests", created("n1"));
+    expect(await saveAll()).toEqual({ saved: 1 });
+    expect(sentBody(backend, "POST /collections/c1/requests")).toMatchObject({ url: "https://typed.test" });
   });
 
   it("runs the sync reaction once for any number of 404 answers", async () => {

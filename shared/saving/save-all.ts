@@ -1,4 +1,5 @@
 import { toast } from "sonner";
+import { flushDraftWrites } from "@/shared/request/draft-write-queue";
 import { isBlank } from "@/shared/request/json-values";
 import { snapshotToPayload } from "@/shared/request/snapshot-payload";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
@@ -97,6 +98,8 @@ function refreshSidebars(saved: { workspaceId: string; collectionId: string }[])
 }
 
 async function runSaveAll(token: string): Promise<number> {
+  // The open draft's last keystrokes may still wait for their write: save what the user sees.
+  flushDraftWrites();
   const store = useRequestDraftsStore.getState();
   // A buffer without pending edits matches the stored request: writing it back could only
   // undo a teammate's later change, so it is dropped instead.
