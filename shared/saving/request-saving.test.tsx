@@ -300,6 +300,18 @@ describe("the rename", () => {
     expect(success).toHaveBeenCalledWith("Nombre actualizado");
   });
 
+  it("sends one rename for a commit repeated in the same moment", async () => {
+    backend.on("PATCH /collections/c1/requests/r1", jsonResponse({ request: { id: "r1", collectionId: "c1" } }));
+    render(<Harness />);
+    const title = screen.getByLabelText("Título");
+    fireEvent.change(title, { target: { value: "Otro" } });
+    fireEvent.blur(title);
+    fireEvent.blur(title);
+    await waitFor(() => expect(backend.calls).toHaveLength(1));
+    await act(async () => {});
+    expect(backend.calls).toHaveLength(1);
+  });
+
   it.each([
     { name: "an error status", arrange: () => backend.on("PATCH /collections/c1/requests/r1", jsonResponse({}, 500)), message: "No se pudo actualizar el nombre" },
     { name: "a network failure", arrange: () => backend.failOn("PATCH /collections/c1/requests/r1"), message: "Failed to fetch" },

@@ -67,10 +67,13 @@ export function useRequestSaving(inputs: RequestSavingInputs): RequestSaving {
   const { editor, collectionOptions, defaultSaveCollectionId } = inputs;
   const context: BuilderSaveContext = { ...inputs, state: editor.state };
   // The shortcut listener and the async saves read the latest inputs, not those of their render.
-  const latest = useRef({ inputs, context, saving, renaming, saveMode, panelName, panelTarget });
+  const latest = useRef({ inputs, context, saveMode, panelName, panelTarget });
   useEffect(() => {
-    latest.current = { inputs, context, saving, renaming, saveMode, panelName, panelTarget };
+    latest.current = { inputs, context, saveMode, panelName, panelTarget };
   });
+  // Set at once, before React renders the flags, so that a second press in the same moment
+  // (Enter and then the field's blur, a repeated shortcut) sends nothing twice.
+  const busy = useRef({ saving: false, renaming: false });
 
   // The target follows the preferred collection whenever the panel opens or the options or the
   // preference change; in between the user's choice stands.
@@ -109,6 +112,8 @@ export function useRequestSaving(inputs: RequestSavingInputs): RequestSaving {
 
   const saveRequest = useCallback(async (overrides: SaveOverrides = {}) => {
     const now = latest.current;
+    if (busy.current.saving) return;
+    busy.current.saving = true;
     setSaving(true);
     try {
       const event = await saveEditorRequest(now.context, {
@@ -122,13 +127,14 @@ export function useRequestSaving(inputs: RequestSavingInputs): RequestSaving {
       setSaveMode("normal");
       latest.current.inputs.onSavedRequest?.(event);
     } finally {
+      busy.current.saving = false;
       setSaving(false);
     }
   }, []);
 
   const saveFromShortcut = useCallback(() => {
-    const { inputs: now, context: nowContext, saving: busy, saveMode: mode } = latest.current;
-    if (busy || !now.token || !now.workspaceId || now.collectionOptions.length === 0) return;
+    const { inputs: now, context: nowContext, saveMode: mode } = latest.current;
+    if (busy.current.saving || !now.token || !now.workspaceId || now.collectionOptions.length === 0) return;
     const request = now.loadedRequest;
     const state = now.editor.state;
     if (request) {
@@ -158,13 +164,15 @@ export function useRequestSaving(inputs: RequestSavingInputs): RequestSaving {
 
   const renameRequest = useCallback(async () => {
     const now = latest.current;
-    if (now.renaming) return;
+    if (busy.current.renaming) return;
+    busy.current.renaming = true;
     setRenaming(true);
     try {
       const outcome = await renameEditorRequest(now.context);
       if (outcome.kind === "draft-title") now.inputs.editor.update({ draftTitle: outcome.name });
       if (outcome.kind === "renamed" && outcome.event) latest.current.inputs.onSavedRequest?.(outcome.event);
     } finally {
+      busy.current.renaming = false;
       setRenaming(false);
     }
   }, []);
