@@ -34,10 +34,11 @@ interface HarnessProps {
   loadedRequest?: StoredRequest | null;
   draftSessionId?: string | null;
   environments?: Record<string, string>;
+  defaultSaveCollectionId?: string | null;
   onSavedRequest?: (event: SavedRequestEvent) => void;
 }
 
-function Harness({ loadedRequest = stored, draftSessionId = null, environments = {}, onSavedRequest }: HarnessProps) {
+function Harness({ loadedRequest = stored, draftSessionId = null, environments = {}, defaultSaveCollectionId = null, onSavedRequest }: HarnessProps) {
   const emptyDraftInitial = draftSessionId !== null;
   const editor = useRequestEditor({ loadedRequest, emptyDraftInitial, draftSessionId, workspaceId: "w1", navSelectedCollectionId: "c1" });
   const saving = useRequestSaving({
@@ -49,7 +50,7 @@ function Harness({ loadedRequest = stored, draftSessionId = null, environments =
     getActiveEnvironmentId: (collectionId) => environments[collectionId] ?? null,
     navSelectedRequestId: loadedRequest?.id ?? null,
     navSelectedCollectionId: "c1",
-    defaultSaveCollectionId: null,
+    defaultSaveCollectionId,
     emptyDraftInitial,
     draftSessionId,
     onSavedRequest,
@@ -91,6 +92,47 @@ beforeEach(() => {
   backend = installFakeBackend();
 });
 afterEach(() => vi.restoreAllMocks());
+
+describe("the save panel", () => {
+  it.each([
+    { preferred: "c2", target: "c2" },
+    { preferred: "gone", target: "c1" },
+    { preferred: null, target: "c1" },
+  ])("targets $target when $preferred is preferred", async ({ preferred, target }) => {
+    const user = userEvent.setup();
+    render(<Harness defaultSaveCollectionId={preferred} />);
+    await user.click(screen.getByRole("button", { name: "Guardar" }));
+    expect(screen.getByLabelText("Colección")).toHaveValue(target);
+  });
+
+  it("closes on Cancelar and opens again in normal mode", async () => {
+    const user = userEvent.setup();
+    render(<Harness />);
+    await user.click(screen.getByRole("button", { name: "Más opciones de guardado" }));
+    await user.click(screen.getByRole("menuitem", { name: "Guardar como copia" }));
+    await user.click(panelButton("Cancelar"));
+    expect(screen.queryByRole("region", { name: "Guardar Request" })).not.toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "Guardar" }));
+    expect(panelButton("Actualizar")).toBeEnabled();
+  });
+
+  it("blocks the save while the name is blank", async () => {
+    const user = userEvent.setup();
+    render(<Harness />);
+    await user.click(screen.getByRole("button", { name: "Guardar" }));
+    await user.clear(screen.getByLabelText("Nombre"));
+    expect(panelButton("Actualizar")).toBeDisabled();
+  });
+
+  it("closes the split menu on a press outside it", async () => {
+    const user = userEvent.setup();
+    render(<Harness />);
+    await user.click(screen.getByRole("button", { name: "Más opciones de guardado" }));
+    expect(screen.getByRole("button", { name: "Más opciones de guardado" })).toHaveAttribute("aria-expanded", "true");
+    await user.click(screen.getByLabelText("Título"));
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+  });
+});
 
 describe("the single save", () => {
   it("updates the selected request in place, storing every text as typed", async () => {
