@@ -271,20 +271,28 @@ async function throughput(url) {
   const curl = [];
   for (let index = 0; index < Math.max(transferRuns, 3); index += 1) curl.push((await curlSeconds(url)) * 1000);
 
-  const run = launch(programBinary, { fetchUrl: url, runs: transferRuns });
+  const run = launch(programBinary, { fetchUrl: url, runs: transferRuns, pageCostBytes: bodyBytes });
   let lines;
   let cpu;
   try {
     // CPU use from the first read's start to the last read's end, sampled as the probe reports them.
     await waitForProbe(run.out, (found) => valueOf(found, "transfer_rss_before_kib") !== undefined || notes(found).length > 0, launchTimeoutMs, run.child);
     const before = cpuSample(run.child.pid);
-    lines = await waitForProbe(
+    await waitForProbe(
       run.out,
       (found) => found.filter((line) => line.key === "transfer_result").length >= transferRuns || notes(found).length > 0,
       transferTimeoutMs,
       run.child,
     );
     cpu = cpuDifference(before, cpuSample(run.child.pid));
+    lines = await waitForProbe(
+      run.out,
+      (found) => valueOf(found, "page_costs") !== undefined || notes(found).length > 0,
+      transferTimeoutMs,
+      run.child,
+    );
+    const doneAt = lines.filter((line) => line.key === "transfer_result").length;
+    if (doneAt < transferRuns) throw new Error(`only ${doneAt} of ${transferRuns} reads finished`);
   } catch (error) {
     throw new Error(`${error.message}\n${run.stderr()}`);
   } finally {
@@ -307,6 +315,7 @@ async function throughput(url) {
     growthRuns: growthBytes,
     rssBeforeKib: before[0],
     cpu,
+    pageCosts: JSON.parse(valueOf(lines, "page_costs")),
     bodyCalls: median(results.map((result) => result.bodyCalls)),
     replyChars: median(results.map((result) => result.replyChars)),
     waitMs: median(results.map((result) => result.waitMs)),
@@ -332,6 +341,8 @@ async function main() {
       const seconds = (entries) => entries.map(([name, value]) => `${name} ${fixed(value, 2)} s`).join(", ");
       console.log(`    CPU over the ${transferRuns} reads  processes: ${seconds(figures.cpu.processes)}`);
       console.log(`                          shell threads: ${seconds(figures.cpu.threads)}`);
+      const costs = figures.pageCosts;
+      console.log(`    page alone, ${costs.chunks} chunks of ${fixed(costs.chunkBytes / 1024, 0)} KiB: decodeWire ${fixed(costs.decodeWireMs)} ms, Response.text() ${fixed(costs.responseTextMs)} ms (one join + TextDecoder ${fixed(costs.concatDecodeMs)} ms), Uint8Array.fromBase64 ${costs.fromBase64Ms === null ? "absent" : `${fixed(costs.fromBase64Ms)} ms`}`);
       console.log(`    time ratio            ${fixed(ratio, 2)} x curl (target <= 3): ${verdict(ratio, 3)}`);
       console.log(`    shell peak growth     ${fixed(figures.peakGrowthBytes / 1e6)} MB over ${fixed(figures.rssBeforeKib / 1024)} MB resident = ${fixed(copies, 2)} copies of the body (target <= 2): ${verdict(copies, 2)}`);
     } catch (error) {

@@ -8,6 +8,7 @@
 //   {"kind": "content-rendered"}  -> asks the window for one more frame; its end is "first paint"
 //   {"kind": "transfer-start"}    -> resets this process's peak resident size
 //   {"kind": "transfer-done", …}  -> records the page's figures and this process's peak
+//   {"kind": "page-costs", …}     -> records the page's figures
 //   {"kind": "note", "text": …}   -> records the text
 #include <dlfcn.h>
 #include <webkit/webkit.h>
@@ -115,6 +116,8 @@ gboolean on_probe_message(WebKitUserContentManager* /*manager*/, JSCValue* value
   } else if (kind == "transfer-done") {
     write_line("transfer_peak_kib", status_field("VmHWM"));
     write_line("transfer_result", message);
+  } else if (kind == "page-costs") {
+    write_line("page_costs", message);
   } else {
     write_line("note", message);
   }

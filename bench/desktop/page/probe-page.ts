@@ -3,11 +3,15 @@
  * the page's content has been through a rendering update, and in the desktop program it can then
  * read a large answer through the pages' own quarnFetch.
  */
+import { bytesToBase64, decodeWire } from "@/shared/bridge/wire";
+import { readNativeChunk } from "@/shared/http/native-head";
 import { quarnFetch } from "@/shared/http/quarn-fetch";
 
 interface ProbeConfig {
   fetchUrl?: string;
   runs?: number;
+  /** When set, the page-side costs are taken apart for an answer of this size. */
+  pageCostBytes?: number;
 }
 
 type ProbeMessage =
@@ -15,6 +19,7 @@ type ProbeMessage =
   | { kind: "content-rendered" }
   | { kind: "transfer-start" }
   | ({ kind: "transfer-done"; durationMs: number; pageMs: number; chars: number; status: number; native: boolean } & BridgeTally)
+  | ({ kind: "page-costs" } & PageCosts)
   | { kind: "note"; text: string };
 
 interface ProbeHandler {
@@ -104,11 +109,76 @@ async function readLargeAnswers(config: ProbeConfig): Promise<void> {
   }
 }
 
+/** Page-side costs of one large read, taken apart with no bridge involved. */
+interface PageCosts {
+  chunks: number;
+  chunkBytes: number;
+  decodeWireMs: number;
+  responseTextMs: number;
+  concatDecodeMs: number;
+  fromBase64Ms: number | null;
+}
+
+function timed(work: () => void): number {
+  const started = performance.now();
+  work();
+  return performance.now() - started;
+}
+
+/**
+ * Repeats, in the page alone, the two things the transport does with every body chunk: decoding
+ * the reply text and, at the end, turning the stream of chunks into text. Also times the engine's
+ * own Base64 decoder, where it has one, for comparison.
+ */
+async function measurePageCosts(totalBytes: number, chunkBytes: number): Promise<PageCosts> {
+  const chunks = Math.ceil(totalBytes / chunkBytes);
+  // A body chunk as the shell sends it: the bytes, then the flag byte 0.
+  const bytes = new Uint8Array(chunkBytes + 1).map((_, index) => (index < chunkBytes ? 0x61 + (index % 26) : 0));
+  const base64 = bytesToBase64(bytes);
+  const reply = JSON.stringify({ $bytes: base64 });
+  const decoded: Uint8Array[] = [];
+  const decodeWireMs = timed(() => {
+    for (let index = 0; index < chunks; index += 1) decoded.push(readNativeChunk(decodeWire(reply)).bytes);
+  });
+  let next = 0;
+  const stream = new ReadableStream<Uint8Array>({
+    pull(controller) {
+      const chunk = decoded[next];
+      next += 1;
+      if (chunk) controller.enqueue(chunk);
+      else controller.close();
+    },
+  });
+  const started = performance.now();
+  await new Response(stream).text();
+  const responseTextMs = performance.now() - started;
+  // The same text made by joining the chunks once and decoding them in one go.
+  const concatDecodeMs = timed(() => {
+    const whole = new Uint8Array(decoded.reduce((sum, chunk) => sum + chunk.length, 0));
+    let offset = 0;
+    for (const chunk of decoded) {
+      whole.set(chunk, offset);
+      offset += chunk.length;
+    }
+    new TextDecoder().decode(whole);
+  });
+  const fromBase64 = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array }).fromBase64;
+  const fromBase64Ms = fromBase64
+    ? timed(() => {
+        for (let index = 0; index < chunks; index += 1) fromBase64(base64);
+      })
+    : null;
+  return { chunks, chunkBytes, decodeWireMs, responseTextMs, concatDecodeMs, fromBase64Ms };
+}
+
 async function probe(): Promise<void> {
   await contentRendered();
   await post({ kind: "content-rendered" });
   const config = JSON.parse(await post({ kind: "config" })) as ProbeConfig;
   await readLargeAnswers(config);
+  if (config.pageCostBytes) {
+    await post({ kind: "page-costs", ...(await measurePageCosts(config.pageCostBytes, 1 << 20)) });
+  }
 }
 
 probe().catch((error: unknown) => {
