@@ -29,11 +29,13 @@ export interface BodyPanelProps {
   urlEncodedRows: RowListHandlers<EditorRow>;
   formBodyRows: RowListHandlers<EditorFormRow>;
   onPickFile(rowId: string): void;
+  loadGeneration: number;
 }
 
 const hint = "text-xs text-muted-foreground";
 
-export function BodyPanel({ state, update, urlEncodedRows, formBodyRows, onPickFile }: BodyPanelProps) {
+export function BodyPanel(props: BodyPanelProps) {
+  const { state, update } = props;
   if (state.method === "HEAD") return <p className={hint}>Body deshabilitado para Method HEAD.</p>;
   return (
     <div className="flex flex-col gap-3">
@@ -49,12 +51,12 @@ export function BodyPanel({ state, update, urlEncodedRows, formBodyRows, onPickF
         options={bodyModes}
         onValueChange={(bodyMainMode) => update({ bodyMainMode })}
       />
-      <BodyModeFields state={state} update={update} urlEncodedRows={urlEncodedRows} formBodyRows={formBodyRows} onPickFile={onPickFile} />
+      <BodyModeFields {...props} />
     </div>
   );
 }
 
-function BodyModeFields({ state, update, urlEncodedRows, formBodyRows, onPickFile }: BodyPanelProps) {
+function BodyModeFields({ state, update, urlEncodedRows, formBodyRows, onPickFile, loadGeneration }: BodyPanelProps) {
   switch (state.bodyMainMode) {
     case "form-data":
       return (
@@ -120,6 +122,7 @@ function BodyModeFields({ state, update, urlEncodedRows, formBodyRows, onPickFil
       return (
         <BinaryFileField
           binaryLabel={state.binaryLabel}
+          loadGeneration={loadGeneration}
           onNameChosen={(binaryLabel) => update({ binaryLabel })}
           onBytesRead={(binaryBase64) => update({ binaryBase64 })}
         />

@@ -19,6 +19,7 @@ export interface EditorTabsProps {
     formBodyRows: RowListHandlers<EditorFormRow>;
   };
   onPickFile(rowId: string): void;
+  loadGeneration: number;
   passwordShown: boolean;
   onPasswordShownChange(shown: boolean): void;
 }
@@ -50,6 +51,7 @@ export function EditorTabs(props: EditorTabsProps) {
           urlEncodedRows={rows.urlEncodedRows}
           formBodyRows={rows.formBodyRows}
           onPickFile={props.onPickFile}
+          loadGeneration={props.loadGeneration}
         />
       </TabsContent>
       <TabsContent value="auth">

@@ -148,6 +148,36 @@ describe("body panel", () => {
     await waitFor(async () => expect((await bufferedSnapshot()).binaryBase64).toBe("AQID"));
   });
 
+  it("drops the bytes of a slow file read once another request has opened", async () => {
+    const pendingReads: (() => void)[] = [];
+    vi.spyOn(FileReader.prototype, "readAsDataURL").mockImplementation(function (this: FileReader) {
+      pendingReads.push(() => {
+        Object.defineProperty(this, "result", { value: "data:application/octet-stream;base64,QUFB" });
+        this.onload?.(new ProgressEvent("load") as ProgressEvent<FileReader>);
+      });
+    });
+    const binary = (id: string, content: string) =>
+      storedRequest({ id, body: { mode: "binary", content, meta: { fileName: "b.bin" } } });
+    const props = {
+      variables: {},
+      token: "token",
+      workspaceId: "wwwwwwwwwwwwwwwwwwwwwwww",
+      collectionOptions: [{ id: "cccccccccccccccccccccccc", name: "API" }],
+      getActiveEnvironmentId: () => null,
+    };
+    const user = userEvent.setup();
+    const { rerender } = render(<RequestBuilder {...props} loadedRequest={binary("111111111111111111111111", "")} />);
+    await user.click(screen.getByRole("tab", { name: "Body" }));
+    await user.upload(screen.getByLabelText("Archivo (binary)"), new File(["AAA"], "a.bin"));
+    rerender(<RequestBuilder {...props} loadedRequest={binary("aaaaaaaaaaaaaaaaaaaaaaaa", "QkI=")} />);
+    expect(pendingReads).toHaveLength(1);
+    await act(async () => pendingReads.forEach((finish) => finish()));
+    // The change check that would write a stale update into the buffer runs from a timer.
+    await act(() => new Promise((settled) => setTimeout(settled, 20)));
+    expect((await bufferedSnapshot()).binaryBase64).toBe("QkI=");
+    expect(screen.getByText("Seleccionado: b.bin")).toBeInTheDocument();
+  });
+
   it("edits the raw body in the code editor", async () => {
     const { user } = renderBuilder();
     await openBody(user);

@@ -141,6 +141,7 @@ function RequestBuilderCard(props: RequestBuilderProps) {
               formBodyRows: formListHandlers(setState),
             }}
             onPickFile={(rowId) => void pickFileForRow(rowId)}
+            loadGeneration={editor.loadGeneration}
             passwordShown={passwordShown}
             onPasswordShownChange={setPasswordShown}
           />
