@@ -1,6 +1,9 @@
-type ShortcutKeys = Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey">;
+type ShortcutKeys = Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey" | "shiftKey">;
 
-/** Ctrl+s or Cmd+s with a lower-case s: with Shift the key reads "S" and means save-all instead. */
+/**
+ * Ctrl+s or Cmd+s with a lower-case s. Any Shift combination means save-all instead, also when
+ * Caps Lock turns the key back into "s".
+ */
 export function isSaveShortcut(event: ShortcutKeys): boolean {
-  return (event.ctrlKey || event.metaKey) && event.key === "s";
+  return (event.ctrlKey || event.metaKey) && !event.shiftKey && event.key === "s";
 }
