@@ -1,21 +1,30 @@
 import "prismjs/themes/prism-tomorrow.css";
+import { lazy, Suspense, type ReactNode } from "react";
 import { Outlet, type RouteObject } from "react-router";
 import AuthLayout from "./(auth)/layout";
-import LoginPage from "./(auth)/login/page";
-import RegisterPage from "./(auth)/register/page";
 import { AuthGuard } from "./guards/auth-guard";
 import { GuestGuard } from "./guards/guest-guard";
 import { VerificationGuard } from "./guards/verification-guard";
-import InvitePage from "./invite/page";
 import RootLayout from "./layout";
 import { LoadingBoundary } from "./loading-boundary";
 import NotFoundPage from "./not-found";
-import OrganizationsPage from "./organizations/page";
 import LandingPage from "./page";
-import PlaygroundPage from "./playground/page";
-import VerifyEmailPage from "./verify-email/page";
-import WorkspaceLayout from "./workspace/layout";
-import WorkspacePage from "./workspace/page";
+
+// Only the landing page is in the first bundle: the others (the workspace with its code editor and
+// highlighter above all) load when their route is first visited, which keeps start-up short.
+const LoginPage = lazy(() => import("./(auth)/login/page"));
+const RegisterPage = lazy(() => import("./(auth)/register/page"));
+const InvitePage = lazy(() => import("./invite/page"));
+const OrganizationsPage = lazy(() => import("./organizations/page"));
+const PlaygroundPage = lazy(() => import("./playground/page"));
+const VerifyEmailPage = lazy(() => import("./verify-email/page"));
+const WorkspaceLayout = lazy(() => import("./workspace/layout"));
+const WorkspacePage = lazy(() => import("./workspace/page"));
+
+/** The wait for a page's code, which comes from the local asset table: too short to show anything. */
+function PageCode({ children }: { children: ReactNode }) {
+  return <Suspense fallback={null}>{children}</Suspense>;
+}
 
 /** Every route of the pages, inside the frame; guards listed outermost first. */
 export const appRoutes: RouteObject[] = [
@@ -38,15 +47,31 @@ export const appRoutes: RouteObject[] = [
           </AuthLayout>
         ),
         children: [
-          { path: "/login", element: <LoginPage /> },
-          { path: "/register", element: <RegisterPage /> },
+          {
+            path: "/login",
+            element: (
+              <PageCode>
+                <LoginPage />
+              </PageCode>
+            ),
+          },
+          {
+            path: "/register",
+            element: (
+              <PageCode>
+                <RegisterPage />
+              </PageCode>
+            ),
+          },
         ],
       },
       {
         path: "/verify-email",
         element: (
           <AuthGuard redirectUnauthenticatedTo="/login?next=%2Fverify-email">
-            <VerifyEmailPage />
+            <PageCode>
+              <VerifyEmailPage />
+            </PageCode>
           </AuthGuard>
         ),
       },
@@ -75,14 +100,23 @@ export const appRoutes: RouteObject[] = [
         element: (
           <AuthGuard>
             <VerificationGuard>
-              <WorkspaceLayout>
-                <WorkspacePage />
-              </WorkspaceLayout>
+              <PageCode>
+                <WorkspaceLayout>
+                  <WorkspacePage />
+                </WorkspaceLayout>
+              </PageCode>
             </VerificationGuard>
           </AuthGuard>
         ),
       },
-      { path: "/playground", element: <PlaygroundPage /> },
+      {
+        path: "/playground",
+        element: (
+          <PageCode>
+            <PlaygroundPage />
+          </PageCode>
+        ),
+      },
       { path: "*", element: <NotFoundPage /> },
     ],
   },
