@@ -1,9 +1,23 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { createServer } from "node:net";
+import { join, resolve } from "node:path";
 import type { TestProject } from "vitest/node";
+import { startBackend } from "../browser/harness/backend-server";
 import { freePort } from "../browser/harness/free-port";
+
+// The pages in the program's asset table were built against the default back-end address.
+const BACKEND_PORT = 4000;
+const projectRoot = resolve(new URL(".", import.meta.url).pathname, "../..");
+
+function portIsFree(port: number): Promise<boolean> {
+  return new Promise((done) => {
+    const probe = createServer();
+    probe.once("error", () => done(false));
+    probe.listen(port, "127.0.0.1", () => probe.close(() => done(true)));
+  });
+}
 
 async function waitForHttp(url: string, timeoutMs: number): Promise<void> {
   const deadline = Date.now() + timeoutMs;
@@ -19,8 +33,8 @@ async function waitForHttp(url: string, timeoutMs: number): Promise<void> {
 }
 
 /**
- * Starts WebKitWebDriver and gives the program a fresh data folder, so storage from earlier runs or
- * from the user's own program never leaks into a test.
+ * Starts the reference back end on a temporary database and WebKitWebDriver, and gives the program a
+ * fresh data folder, so storage from earlier runs or from the user's own program never leaks in.
  */
 export default async function setup(project: TestProject): Promise<() => Promise<void>> {
   const binary = process.env.QUARN_DESKTOP_BINARY ?? "";
@@ -31,6 +45,12 @@ export default async function setup(project: TestProject): Promise<() => Promise
   process.env.XDG_CACHE_HOME = join(home, "cache");
   process.env.XDG_CONFIG_HOME = join(home, "config");
 
+  if (!(await portIsFree(BACKEND_PORT))) {
+    throw new Error(`port ${BACKEND_PORT} is taken: stop the running back end before the desktop tests`);
+  }
+  const backend = await startBackend(projectRoot, BACKEND_PORT, join(home, "backend.sqlite"));
+  project.provide("apiBaseUrl", `http://127.0.0.1:${BACKEND_PORT}`);
+
   const driverPort = await freePort();
   const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${driverPort}`], { stdio: "ignore", env: process.env });
   const driverUrl = `http://127.0.0.1:${driverPort}`;
@@ -40,6 +60,7 @@ export default async function setup(project: TestProject): Promise<() => Promise
 
   return async () => {
     driver.kill();
+    await backend.stop();
     rmSync(home, { recursive: true, force: true });
   };
 }
@@ -48,5 +69,6 @@ declare module "vitest" {
   export interface ProvidedContext {
     driverUrl: string;
     desktopBinary: string;
+    apiBaseUrl: string;
   }
 }

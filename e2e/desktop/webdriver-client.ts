@@ -52,7 +52,10 @@ export class WebDriverSession {
     for (;;) {
       const value = await this.execute<T>(script);
       if (value) return value;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for: ${script}`);
+      if (Date.now() > deadline) {
+        const shown = await this.execute<string>("return document.body ? document.body.innerText : '';").catch(() => "");
+        throw new Error(`timed out waiting for: ${script}\n--- the page shows:\n${shown.slice(0, 1500)}`);
+      }
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
   }

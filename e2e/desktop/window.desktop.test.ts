@@ -1,6 +1,7 @@
 import { existsSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
+import { signUpThroughApi } from "../browser/harness/session";
 import { WebDriverSession } from "./webdriver-client";
 
 let session: WebDriverSession;
@@ -33,6 +34,34 @@ function invokeFromPage(command: string, args: unknown): Promise<{ ok: boolean; 
   );
 }
 
+/** Clicks the button with this accessible name, inside the element labelled `within` when given. */
+function clickButton(name: string, within?: string): Promise<boolean> {
+  return session.waitFor<boolean>(
+    `const scope = ${JSON.stringify(within ?? null)};
+     const root = scope ? document.querySelector('[aria-label="' + scope + '"]') : document;
+     if (!root) return false;
+     const button = [...root.querySelectorAll("button")].find(
+       (candidate) => (candidate.getAttribute("aria-label") || candidate.textContent || "").trim() === ${JSON.stringify(name)});
+     if (!button || button.disabled) return false;
+     button.click();
+     return true;`,
+  );
+}
+
+async function callApi(token: string, workspaceId: string | null, path: string, body?: unknown) {
+  const response = await fetch(`${inject("apiBaseUrl")}${path}`, {
+    method: body === undefined ? "GET" : "POST",
+    headers: {
+      Authorization: `Bearer ${token}`,
+      "Content-Type": "application/json",
+      ...(workspaceId ? { "X-Workspace-Id": workspaceId } : {}),
+    },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${path} answered ${response.status}`);
+  return (await response.json()) as Record<string, never>;
+}
+
 describe("the desktop window", () => {
   test('opens "main" titled "Quarn Hub" at 1280 × 800 on the landing page from the asset table', async () => {
     await session.waitFor("return document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0");
@@ -55,6 +84,41 @@ describe("the desktop window", () => {
     expect(answer.status).toBe(200);
     const headers = answer.headers.map(([name, value]) => [name.toLowerCase(), value]);
     expect(headers).toContainEqual(["x-echo", "yes"]);
+  });
+
+  test("sends a request from the builder through the native bridge and shows its answer", async () => {
+    const user = await signUpThroughApi(inject("apiBaseUrl"));
+    const { privateWorkspace } = (await callApi(user.token, null, "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
+    const { collection } = (await callApi(user.token, privateWorkspace.id, "/collections", { name: "Escritorio", variables: {} })) as {
+      collection: { id: string };
+    };
+    await callApi(user.token, privateWorkspace.id, `/collections/${collection.id}/requests`, {
+      name: "Eco nativo",
+      method: "GET",
+      url: echoUrl,
+      queryParams: [],
+      headers: [],
+      body: { mode: "none", content: "", meta: {} },
+      auth: { type: "none", config: {} },
+    });
+    const envelope = { state: { token: user.token, user: user.user, rememberMe: true, lastActiveWorkspaceId: null }, version: 0 };
+    await session.execute(
+      `localStorage.setItem("quarnhub-auth", arguments[0]); location.href = "app://localhost/workspace";`,
+      [JSON.stringify(envelope)],
+    );
+
+    await clickButton(`Abrir ${privateWorkspace.label}`);
+    await clickButton("Escritorio", "Colecciones");
+    await clickButton("Eco nativo", "Requests");
+    await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(echoUrl)});`);
+    await clickButton("Enviar");
+
+    const shown = await session.waitFor<string>(
+      `const area = document.querySelector('[aria-label="Respuesta"]');
+       const text = area ? area.textContent : "";
+       return text.includes("Status 200") && text.includes("HTTP nativo (escritorio)") ? text : "";`,
+    );
+    expect(shown).toContain("/echo?x=1");
   });
 
   test('refuses a key that is not granted with "Command … not allowed by ACL"', async () => {
