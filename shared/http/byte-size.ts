@@ -1,3 +1,5 @@
+import { cachedPerText } from "./text-cache";
+
 const encoder = typeof TextEncoder === "function" ? new TextEncoder() : null;
 
 /** The UTF-8 bytes of the text (its UTF-16 code units where no encoder exists). */
@@ -8,9 +10,12 @@ export function utf8Bytes(text: string): Uint8Array {
   return bytes;
 }
 
+const NON_ASCII = /[\u0080-\uffff]/;
+
 /** Counted without building the bytes: large answers are measured on every new response. */
 export function utf8ByteLength(text: string): number {
-  if (!encoder) return text.length;
+  // The engine's own scan is far quicker than a loop, and most answers are plain ASCII.
+  if (!encoder || !NON_ASCII.test(text)) return text.length;
   let length = 0;
   for (let index = 0; index < text.length; index += 1) {
     const unit = text.charCodeAt(index);
@@ -40,3 +45,6 @@ export function formatByteSize(bytes: number): string {
   const digits = value >= 10 || unit === 0 ? 0 : 1;
   return `${value.toFixed(digits)} ${UNITS[unit]}`;
 }
+
+/** The size of the last answer's body, measured once for the stats and the size badge. */
+export const bodyByteLength = cachedPerText(utf8ByteLength);

@@ -1,8 +1,5 @@
-import { utf8Bytes } from "@/shared/http/byte-size";
 import { parseJsonText } from "@/shared/http/response-format";
-import { cachedPerText } from "./last-answer-cache";
-
-export const bodyBytes = cachedPerText(utf8Bytes);
+import { cachedPerText } from "@/shared/http/text-cache";
 
 /** The parsed body when it is a JSON object or array, else undefined. */
 export const jsonContainer = cachedPerText((text): object | undefined => {

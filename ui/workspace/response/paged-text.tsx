@@ -2,7 +2,7 @@ import { useState, type ReactNode } from "react";
 import { Button } from "@/ui/button";
 
 /** Characters drawn per page: enough to read, small enough to lay out at once. */
-export const TEXT_PAGE_CHARS = 200_000;
+export const TEXT_PAGE_CHARS = 64_000;
 
 export interface PagedTextProps {
   text: string;

@@ -1,10 +1,7 @@
-import { formatByteSize, utf8ByteLength } from "@/shared/http/byte-size";
+import { bodyByteLength, formatByteSize } from "@/shared/http/byte-size";
 import type { ResponseSnapshot, TransferStats } from "@/shared/http/send-types";
 import { Badge } from "@/ui/badge";
 import { cn } from "@/ui/cn";
-import { cachedPerText } from "./last-answer-cache";
-
-const bodySize = cachedPerText(utf8ByteLength);
 
 function statusTone(status: number): string {
   if (status >= 200 && status <= 299) return "border-emerald-500/40 bg-emerald-500/15 text-emerald-300";
@@ -19,7 +16,7 @@ export function ResponseBadges({ response, stats }: { response: ResponseSnapshot
         Status {response.status}
       </Badge>
       <Badge title="Tiempo hasta respuesta completa">Time {response.durationMs} ms</Badge>
-      <Badge title="Tamaño UTF-8 del cuerpo (Body)">Size {formatByteSize(bodySize(response.bodyText))}</Badge>
+      <Badge title="Tamaño UTF-8 del cuerpo (Body)">Size {formatByteSize(bodyByteLength(response.bodyText))}</Badge>
       {stats && (
         <Badge className="hidden md:inline-flex" title="Estimación de bytes enviados/recibidos (incl. cabeceras) durante la petición">
           ↑ {formatByteSize(Math.round(stats.uploadBps))}/s · ↓ {formatByteSize(Math.round(stats.downloadBps))}/s

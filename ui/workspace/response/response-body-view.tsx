@@ -1,10 +1,11 @@
 import { bytesToBase64 } from "@/shared/http/base64";
 import { hexDumpLine, hexLineCount } from "@/shared/http/hex-dump";
 import { prettyJsonIfJson, type BodyFormat, type BodyView } from "@/shared/http/response-format";
-import { bodyBytes, jsonContainer } from "./derived-body";
+import { jsonContainer } from "./derived-body";
 import { HighlightedCode } from "./highlighted-code";
 import { JsonTree } from "./json-tree";
 import { PagedText } from "./paged-text";
+import { useBodyBytes } from "./use-body-bytes";
 import { VirtualLines } from "./virtual-lines";
 
 // 57 bytes give 76 characters with no padding inside: the lines join into the whole encoding.
@@ -25,14 +26,20 @@ function PreformattedText({ text }: { text: string }) {
   );
 }
 
+function Preparing() {
+  return <p className="text-sm text-muted-foreground">Preparando vista…</p>;
+}
+
 function HexView({ text }: { text: string }) {
-  const bytes = bodyBytes(text);
+  const bytes = useBodyBytes(text);
+  if (!bytes) return <Preparing />;
   if (bytes.length === 0) return <Empty />;
   return <VirtualLines label="Volcado hexadecimal" count={hexLineCount(bytes)} line={(index) => hexDumpLine(bytes, index)} />;
 }
 
 function Base64View({ text }: { text: string }) {
-  const bytes = bodyBytes(text);
+  const bytes = useBodyBytes(text);
+  if (!bytes) return <Preparing />;
   if (bytes.length === 0) return <Empty />;
   const line = (index: number) => bytesToBase64(bytes.subarray(index * BASE64_BYTES_PER_LINE, (index + 1) * BASE64_BYTES_PER_LINE));
   return <VirtualLines label="Base64" count={Math.ceil(bytes.length / BASE64_BYTES_PER_LINE)} line={line} />;

@@ -1,0 +1,13 @@
+import { defineConfig } from "@playwright/test";
+import browserTests from "../../e2e/browser/playwright.config";
+
+/** The same site, back end and Chromium as the browser tests; only the figures are the output. */
+export default defineConfig({
+  ...browserTests,
+  testDir: ".",
+  testMatch: "**/*.bench.ts",
+  globalSetup: "../../e2e/browser/harness/global-setup.ts",
+  outputDir: "../../.test-results/bench-artifacts",
+  timeout: 600_000,
+  expect: { timeout: 60_000 },
+});
