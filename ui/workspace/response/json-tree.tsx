@@ -28,7 +28,8 @@ function PrimitiveValue({ value }: { value: unknown }) {
 
 function Label({ name }: { name: string | null }) {
   if (name === null) return null;
-  return <span className="text-violet-300">{name}: </span>;
+  // A hard space: the toggle's flex layout would drop a trailing ordinary one.
+  return <span className="text-violet-300">{name}:{"\u00a0"}</span>;
 }
 
 interface NodeProps {
@@ -56,7 +57,7 @@ function ContainerNode({ name, value, open: initiallyOpen }: NodeProps) {
         {open ? <ChevronDown className="size-3" aria-hidden /> : <ChevronRight className="size-3" aria-hidden />}
         <Label name={name} />
         <span className="text-zinc-300">{opening}</span>
-        {!open && <span className="text-zinc-500"> {size} {size === 1 ? "elemento" : "elementos"} {closing}</span>}
+        {!open && <span className="text-zinc-500">{`\u00a0${size} ${size === 1 ? "elemento" : "elementos"} ${closing}`}</span>}
       </button>
       {open && (
         <>
