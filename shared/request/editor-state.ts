@@ -1,8 +1,8 @@
 import {
   defaultEditorSnapshot,
-  type BodyMainMode,
-  type RawSubtype,
-  type SnapshotAuthType,
+  emptySnapshotFormRow,
+  emptySnapshotRow,
+  type EditorSnapshot,
   type SnapshotFormRow,
   type SnapshotRow,
 } from "@/shared/stores/editor-snapshot";
@@ -21,90 +21,68 @@ export interface EditorRow extends SnapshotRow {
   id: string;
 }
 
-/** One form-data line of the editor. */
-/** `value` is the text of a "text" row; `fileBase64` a file row's bytes in standard base64. */
+/**
+ * One form-data line of the editor: `value` is the text of a "text" row; `fileBase64` a file
+ * row's bytes in standard base64.
+ */
 export interface EditorFormRow extends SnapshotFormRow {
   id: string;
 }
 
 /**
- * Everything the request builder edits. The field names are those of `EditorSnapshot`;
- * `titleText` is the editable name in the title field and is never stored.
+ * Everything the request builder edits: the fields of `EditorSnapshot`, rows with ids, and
+ * `titleText`, the editable name in the title field, which is never stored.
  */
-export interface EditorState {
-  /** One of `httpMethods` in practice; a stored request may carry any text. */
-  method: string;
-  /** As typed: placeholders stay unresolved. */
-  url: string;
-  draftTitle: string;
+export interface EditorState extends Omit<EditorSnapshot, "paramRows" | "headerRows" | "urlEncodedRows" | "formBodyRows"> {
   titleText: string;
   paramRows: EditorRow[];
   headerRows: EditorRow[];
   urlEncodedRows: EditorRow[];
   formBodyRows: EditorFormRow[];
-  /** The raw body. */
-  body: string;
-  bodyMainMode: BodyMainMode;
-  rawSubtype: RawSubtype;
-  graphQlQuery: string;
-  graphQlVars: string;
-  binaryLabel: string;
-  binaryBase64: string;
-  authType: SnapshotAuthType;
-  bearerToken: string;
-  basicUsername: string;
-  basicPassword: string;
+}
+
+function withRowId<Row extends SnapshotRow | SnapshotFormRow>(row: Row): Row & { id: string } {
+  return { id: newRowId(), ...row };
 }
 
 export function newKeyValueRow(): EditorRow {
-  return { id: newRowId(), key: "", value: "", enabled: true };
+  return withRowId(emptySnapshotRow());
 }
 
 export function newFormDataRow(): EditorFormRow {
-  return { id: newRowId(), key: "", enabled: true, valueType: "text", value: "", fileName: "", fileBase64: "" };
+  return withRowId(emptySnapshotFormRow());
 }
 
+/** A new editor: the new-draft snapshot pointed at the echo service; rows get new ids on every call. */
+export function freshEditorState(): EditorState {
+  const snapshot = defaultEditorSnapshot();
+  return {
+    ...snapshot,
+    url: defaultRequestUrl,
+    titleText: "",
+    paramRows: snapshot.paramRows.map(withRowId),
+    headerRows: snapshot.headerRows.map(withRowId),
+    urlEncodedRows: snapshot.urlEncodedRows.map(withRowId),
+    formBodyRows: snapshot.formBodyRows.map(withRowId),
+  };
+}
+
+const bodyFieldNames = [
+  "urlEncodedRows",
+  "formBodyRows",
+  "body",
+  "bodyMainMode",
+  "rawSubtype",
+  "graphQlQuery",
+  "graphQlVars",
+  "binaryLabel",
+  "binaryBase64",
+] as const satisfies readonly (keyof EditorState)[];
+
+export type EditorBodyFields = Pick<EditorState, (typeof bodyFieldNames)[number]>;
 
 /** The body fields as a new editor has them; the loads start every body from these. */
-export function freshBodyFields(): Pick<
-  EditorState,
-  | "urlEncodedRows"
-  | "formBodyRows"
-  | "body"
-  | "bodyMainMode"
-  | "rawSubtype"
-  | "graphQlQuery"
-  | "graphQlVars"
-  | "binaryLabel"
-  | "binaryBase64"
-> {
-  const { body, bodyMainMode, rawSubtype, graphQlQuery, graphQlVars, binaryLabel, binaryBase64 } = defaultEditorSnapshot();
-  return {
-    urlEncodedRows: [newKeyValueRow()],
-    formBodyRows: [newFormDataRow()],
-    body,
-    bodyMainMode,
-    rawSubtype,
-    graphQlQuery,
-    graphQlVars,
-    binaryLabel,
-    binaryBase64,
-  };
-}
-
-/** A new editor: every field at its fresh value; new rows get new ids on every call. */
-export function freshEditorState(): EditorState {
-  return {
-    method: "GET",
-    url: defaultRequestUrl,
-    draftTitle: "",
-    titleText: "",
-    paramRows: [newKeyValueRow()],
-    headerRows: [newKeyValueRow()],
-    ...freshBodyFields(),
-    authType: "none",
-    bearerToken: "",
-    basicUsername: "",
-    basicPassword: "",
-  };
+export function freshBodyFields(): EditorBodyFields {
+  const fresh = freshEditorState();
+  return Object.fromEntries(bodyFieldNames.map((name) => [name, fresh[name]])) as EditorBodyFields;
 }

@@ -6,6 +6,7 @@ import {
   newFormDataRow,
   newKeyValueRow,
   type BodyMainMode,
+  type EditorBodyFields,
   type EditorFormRow,
   type EditorRow,
   type EditorState,
@@ -69,15 +70,13 @@ export function stateFromSnapshot(snapshot: EditorSnapshot): EditorState {
   };
 }
 
-type BodyFields = ReturnType<typeof freshBodyFields>;
-
 function storedContentRows(content: string): unknown[] | undefined {
   const parsed = parseJson(content);
   return isJsonObject(parsed) && Array.isArray(parsed.rows) ? parsed.rows : undefined;
 }
 
 /** The body fields of a stored body; every field the mode does not set keeps its fresh value. */
-function bodyFieldsFromStored(request: StoredRequest): BodyFields {
+function bodyFieldsFromStored(request: StoredRequest): EditorBodyFields {
   const fields = freshBodyFields();
   const body: JsonObject = isJsonObject(request.body) ? request.body : {};
   const content = textOr(body.content, "");

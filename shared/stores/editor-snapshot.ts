@@ -19,11 +19,14 @@ export type SnapshotAuthType = "none" | "bearer" | "basic";
 
 /** The request editor's whole state as kept locally for drafts and edit buffers. Rows carry no ids. */
 export interface EditorSnapshot {
+  /** One of the editor's HTTP methods in practice; a stored request may carry any text. */
   method: string;
+  /** As typed: placeholders stay unresolved. */
   url: string;
   draftTitle: string;
   paramRows: SnapshotRow[];
   headerRows: SnapshotRow[];
+  /** The raw body. */
   body: string;
   bodyMainMode: BodyMainMode;
   rawSubtype: RawSubtype;
@@ -39,7 +42,18 @@ export interface EditorSnapshot {
   basicPassword: string;
 }
 
-const emptyRow = (): SnapshotRow => ({ key: "", value: "", enabled: true });
+/** A blank parameter, header or URL-encoded line. */
+export const emptySnapshotRow = (): SnapshotRow => ({ key: "", value: "", enabled: true });
+
+/** A blank form-data line: a text row. */
+export const emptySnapshotFormRow = (): SnapshotFormRow => ({
+  key: "",
+  enabled: true,
+  valueType: "text",
+  value: "",
+  fileName: "",
+  fileBase64: "",
+});
 
 /** The state a new draft starts from; a fresh object on every call. */
 export function defaultEditorSnapshot(): EditorSnapshot {
@@ -47,13 +61,13 @@ export function defaultEditorSnapshot(): EditorSnapshot {
     method: "GET",
     url: "",
     draftTitle: "",
-    paramRows: [emptyRow()],
-    headerRows: [emptyRow()],
+    paramRows: [emptySnapshotRow()],
+    headerRows: [emptySnapshotRow()],
     body: "{\n  \n}\n",
     bodyMainMode: "none",
     rawSubtype: "json",
-    formBodyRows: [{ key: "", enabled: true, valueType: "text", value: "", fileName: "", fileBase64: "" }],
-    urlEncodedRows: [emptyRow()],
+    formBodyRows: [emptySnapshotFormRow()],
+    urlEncodedRows: [emptySnapshotRow()],
     graphQlQuery: "query {\n  __typename\n}",
     graphQlVars: "{\n}\n",
     binaryLabel: "",
