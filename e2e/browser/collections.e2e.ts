@@ -1,58 +1,28 @@
 import type { Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "./fixtures";
-import { signUpThroughApi, storeSession, type ApiSession } from "./harness/session";
+import { createCollection, createRequest, openCollectionInWorkspace, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
 
-interface Workspace {
-  session: ApiSession;
-  workspaceId: string;
-  workspaceLabel: string;
-}
-
-async function api(session: ApiSession, method: string, path: string, workspaceId?: string, body?: unknown): Promise<unknown> {
-  const headers: Record<string, string> = { Authorization: `Bearer ${session.token}` };
-  if (workspaceId) headers["X-Workspace-Id"] = workspaceId;
-  if (body !== undefined) headers["Content-Type"] = "application/json";
-  const response = await fetch(`${apiBaseUrl()}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
-  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
-  return response.status === 204 ? null : response.json();
-}
-
-async function privateWorkspace(): Promise<Workspace> {
-  const session = await signUpThroughApi(apiBaseUrl());
-  const tree = (await api(session, "GET", "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
-  return { session, workspaceId: tree.privateWorkspace.id, workspaceLabel: tree.privateWorkspace.label };
-}
-
-async function createCollection(workspace: Workspace, name: string): Promise<string> {
-  const answer = (await api(workspace.session, "POST", "/collections", workspace.workspaceId, {
+function seedCollection(workspace: SeededWorkspace, name: string): Promise<string> {
+  return createCollection(workspace, {
     name,
     variables: { host: "base.test", token: "t-base" },
     environments: [{ name: "dev", variables: { host: "dev.test" } }],
-  })) as { collection: { id: string } };
-  return answer.collection.id;
+  });
 }
 
-async function createRequest(workspace: Workspace, collectionId: string, name: string): Promise<string> {
-  const answer = (await api(workspace.session, "POST", `/collections/${collectionId}/requests`, workspace.workspaceId, {
-    name,
-    method: "GET",
-    url: "http://{{host}}/x",
-  })) as { request: { id: string } };
-  return answer.request.id;
+function seedRequest(workspace: SeededWorkspace, collectionId: string, name: string): Promise<string> {
+  return createRequest(workspace, collectionId, { name, url: "http://{{host}}/x" });
 }
 
 /** Signs in, opens the private workspace from the start screen and the collection from the navigation. */
-async function openCollection(page: Page, workspace: Workspace, collectionName: string): Promise<void> {
-  await storeSession(page, workspace.session);
-  await page.goto("/workspace");
-  await page.getByRole("button", { name: `Abrir ${workspace.workspaceLabel}` }).click();
-  await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: collectionName }).click();
+async function openCollection(page: Page, workspace: SeededWorkspace, collectionName: string): Promise<void> {
+  await openCollectionInWorkspace(page, workspace, collectionName);
   await expect(page.getByRole("heading", { level: 1, name: collectionName })).toBeVisible();
 }
 
 test("a collection opens with its environments, and its base variables and environments are saved", async ({ page }) => {
-  const workspace = await privateWorkspace();
-  const collectionId = await createCollection(workspace, "API pública");
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const collectionId = await seedCollection(workspace, "API pública");
   await openCollection(page, workspace, "API pública");
 
   const environment = page.getByRole("combobox", { name: "Ambiente", exact: true });
@@ -73,7 +43,7 @@ test("a collection opens with its environments, and its base variables and envir
   await panel.getByRole("button", { name: "Guardar ambientes" }).click();
   await expect(page.getByText("Ambientes guardados")).toBeVisible();
 
-  const stored = (await api(workspace.session, "GET", `/collections/${collectionId}`, workspace.workspaceId)) as {
+  const stored = (await workspaceApi(workspace, "GET", `/collections/${collectionId}`)) as {
     collection: { variables: unknown; environments: { name: string }[] };
   };
   expect(stored.collection.variables).toEqual({ host: "nuevo.test" });
@@ -81,14 +51,14 @@ test("a collection opens with its environments, and its base variables and envir
 });
 
 test("a request removed by a teammate shows the sync notice and clears the selection", async ({ page }) => {
-  const workspace = await privateWorkspace();
-  const collectionId = await createCollection(workspace, "Compartida");
-  const requestId = await createRequest(workspace, collectionId, "Listado");
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const collectionId = await seedCollection(workspace, "Compartida");
+  const requestId = await seedRequest(workspace, collectionId, "Listado");
   await openCollection(page, workspace, "Compartida");
   const requestButton = page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "Listado" });
   await expect(requestButton).toBeVisible();
 
-  await api(workspace.session, "DELETE", `/collections/${collectionId}/requests/${requestId}`, workspace.workspaceId);
+  await workspaceApi(workspace, "DELETE", `/collections/${collectionId}/requests/${requestId}`);
   await requestButton.click();
 
   await expect(page.getByText("Sincronizando: los datos han sido actualizados por otro miembro")).toBeVisible();
@@ -96,8 +66,8 @@ test("a request removed by a teammate shows the sync notice and clears the selec
 });
 
 test("deleting a collection asks first and leaves no collection selected", async ({ page }) => {
-  const workspace = await privateWorkspace();
-  await createCollection(workspace, "Efímera");
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  await seedCollection(workspace, "Efímera");
   await openCollection(page, workspace, "Efímera");
 
   await page.getByRole("button", { name: "Ajustes de colección" }).click();
@@ -112,8 +82,8 @@ test("deleting a collection asks first and leaves no collection selected", async
 });
 
 test("a draft resolves the chosen environment's variables and is still there after a reload", async ({ page }) => {
-  const workspace = await privateWorkspace();
-  await createCollection(workspace, "Variables");
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  await seedCollection(workspace, "Variables");
   await openCollection(page, workspace, "Variables");
 
   await page.getByRole("combobox", { name: "Ambiente", exact: true }).selectOption({ label: "dev" });
@@ -131,9 +101,9 @@ test("a draft resolves the chosen environment's variables and is still there aft
 });
 
 test("an edited stored request opens from its edit buffer after a reload", async ({ page }) => {
-  const workspace = await privateWorkspace();
-  const collectionId = await createCollection(workspace, "Guardada");
-  await createRequest(workspace, collectionId, "Detalle");
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const collectionId = await seedCollection(workspace, "Guardada");
+  await seedRequest(workspace, collectionId, "Detalle");
   await openCollection(page, workspace, "Guardada");
   const requestButton = page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "Detalle" });
   await requestButton.click();

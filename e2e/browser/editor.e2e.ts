@@ -1,39 +1,13 @@
 import type { Page } from "@playwright/test";
 import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
-import { signUpThroughApi, storeSession, type ApiSession } from "./harness/session";
-
-async function callApi(session: ApiSession, workspaceId: string | null, method: string, path: string, body?: unknown) {
-  const headers: Record<string, string> = { Authorization: `Bearer ${session.token}`, "Content-Type": "application/json" };
-  if (workspaceId) headers["X-Workspace-Id"] = workspaceId;
-  const response = await fetch(`${apiBaseUrl()}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
-  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
-  return (await response.json()) as Record<string, unknown>;
-}
+import { createCollection, createRequest, openRequestInWorkspace, signUpWithWorkspace } from "./harness/seed";
 
 /** A user whose private workspace has the collection "Editor" with one POST request in it. */
 async function openSeededRequest(page: Page) {
-  const session = await signUpThroughApi(apiBaseUrl());
-  const tree = (await callApi(session, null, "GET", "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
-  const workspaceId = tree.privateWorkspace.id;
-  const { collection } = (await callApi(session, workspaceId, "POST", "/collections", {
-    name: "Editor",
-    variables: { base: echoUrl(), user: "ana" },
-  })) as { collection: { id: string } };
-  await callApi(session, workspaceId, "POST", `/collections/${collection.id}/requests`, {
-    name: "Alta",
-    method: "POST",
-    url: "{{base}}/alta",
-    headers: [],
-    queryParams: [],
-    body: { mode: "none", content: "", meta: {} },
-    auth: { type: "none", config: {} },
-  });
-
-  await storeSession(page, session);
-  await page.goto("/workspace");
-  await page.getByRole("button", { name: `Abrir ${tree.privateWorkspace.label}` }).click();
-  await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Editor" }).click();
-  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "Alta" }).click();
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const collectionId = await createCollection(workspace, { name: "Editor", variables: { base: echoUrl(), user: "ana" } });
+  await createRequest(workspace, collectionId, { name: "Alta", method: "POST", url: "{{base}}/alta" });
+  await openRequestInWorkspace(page, workspace, "Editor", "Alta");
   await expect(page.getByRole("button", { name: "📝 Alta" })).toBeVisible();
 }
 

@@ -1,5 +1,6 @@
 import type { Page } from "@playwright/test";
 import { expect, test } from "./fixtures";
+import { storeSession } from "./harness/session";
 
 const verifiedUser = {
   id: "0123456789abcdef01234567",
@@ -12,12 +13,6 @@ const verifiedUser = {
   role: "user",
   emailVerifiedAt: "2026-01-01T00:00:00.000Z",
 };
-
-/** Stores a session before any page script runs, in the envelope the session store itself writes. */
-async function seedSession(page: Page, user: Record<string, unknown>) {
-  const envelope = { state: { token: "e2e-token", user, rememberMe: true, lastActiveWorkspaceId: null }, version: 0 };
-  await page.addInitScript((text) => window.localStorage.setItem("quarnhub-auth", text), JSON.stringify(envelope));
-}
 
 function collectPageErrors(page: Page): Error[] {
   const errors: Error[] = [];
@@ -76,7 +71,7 @@ test.describe("a stored session", () => {
     { name: "an unconfirmed user", user: { ...verifiedUser, emailVerifiedAt: null }, path: "/workspace", lands: "/verify-email" },
   ]) {
     test(`of ${name} opening ${path} ends on ${lands}`, async ({ page }) => {
-      await seedSession(page, user);
+      await storeSession(page, { token: "e2e-token", user });
       await page.goto(path);
       await expect.poll(() => new URL(page.url()).pathname).toBe(lands);
       await expect(page.locator("main")).toBeAttached();

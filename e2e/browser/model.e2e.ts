@@ -1,47 +1,24 @@
 import type { Page } from "@playwright/test";
-import { signUpThroughApi, storeSession, type ApiSession } from "./harness/session";
+import { createCollection, createRequest, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
+import { storeSession } from "./harness/session";
 import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
 
 interface Seeded {
-  session: ApiSession;
-  workspaceId: string;
+  workspace: SeededWorkspace;
   collectionId: string;
   requestId: string;
 }
 
-async function api(session: ApiSession, workspaceId: string | null, method: string, path: string, body?: unknown) {
-  const headers: Record<string, string> = { Authorization: `Bearer ${session.token}` };
-  if (workspaceId) headers["X-Workspace-Id"] = workspaceId;
-  if (body !== undefined) headers["Content-Type"] = "application/json";
-  const response = await fetch(`${apiBaseUrl()}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
-  const answer = (await response.json()) as Record<string, unknown>;
-  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}: ${JSON.stringify(answer)}`);
-  return answer;
-}
-
 /** A confirmed user with one collection holding one stored request. */
 async function seed(): Promise<Seeded> {
-  const session = await signUpThroughApi(apiBaseUrl());
-  const tree = (await api(session, null, "GET", "/workspaces/tree")) as { privateWorkspace: { id: string } };
-  const workspaceId = tree.privateWorkspace.id;
-  const { collection } = (await api(session, workspaceId, "POST", "/collections", {
-    name: "Guardados",
-    variables: { base: echoUrl() },
-  })) as { collection: { id: string } };
-  const { request } = (await api(session, workspaceId, "POST", `/collections/${collection.id}/requests`, {
-    name: "Usuarios",
-    method: "GET",
-    url: "{{base}}/users",
-    headers: [],
-    queryParams: [],
-    body: { mode: "none", content: "", meta: {} },
-    auth: { type: "none", config: {} },
-  })) as { request: { id: string } };
-  return { session, workspaceId, collectionId: collection.id, requestId: request.id };
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const collectionId = await createCollection(workspace, { name: "Guardados", variables: { base: echoUrl() } });
+  const requestId = await createRequest(workspace, collectionId, { name: "Usuarios", url: "{{base}}/users" });
+  return { workspace, collectionId, requestId };
 }
 
 async function storedRequests(seeded: Seeded) {
-  const { requests } = (await api(seeded.session, seeded.workspaceId, "GET", `/collections/${seeded.collectionId}/requests`)) as {
+  const { requests } = (await workspaceApi(seeded.workspace, "GET", `/collections/${seeded.collectionId}/requests`)) as {
     requests: { id: string; name: string; url: string }[];
   };
   return requests;
@@ -72,7 +49,7 @@ test.describe("keeping and saving requests", () => {
 
   test.beforeEach(async ({ page }) => {
     seeded = await seed();
-    await storeSession(page, seeded.session);
+    await storeSession(page, seeded.workspace.session);
   });
 
   test("an unsaved edit of a stored request comes back after a reload", async ({ page }) => {

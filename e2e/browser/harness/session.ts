@@ -1,4 +1,5 @@
 import type { Page } from "@playwright/test";
+import { callApi } from "./api-client";
 
 /** The user object as the pages keep it in their session. */
 export type SessionUserRecord = Record<string, unknown> & { id: string; email: string; emailVerifiedAt: string | null };
@@ -10,16 +11,6 @@ export interface ApiSession {
 
 let counter = 0;
 
-async function callApi(apiBaseUrl: string, method: string, path: string, body?: unknown, token?: string): Promise<unknown> {
-  const headers: Record<string, string> = {};
-  if (body !== undefined) headers["Content-Type"] = "application/json";
-  if (token) headers.Authorization = `Bearer ${token}`;
-  const response = await fetch(`${apiBaseUrl}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
-  const answer: unknown = await response.json();
-  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}: ${JSON.stringify(answer)}`);
-  return answer;
-}
-
 /**
  * Registers a new user through the back end and, unless told otherwise, confirms the address with
  * the link from the outbox (served by the back end under test only).
@@ -29,13 +20,15 @@ export async function signUpThroughApi(apiBaseUrl: string, options: { confirm?: 
   const tag = `${Date.now().toString(36)}${counter}`;
   const email = `e2e-${tag}@example.test`;
   const registered = (await callApi(apiBaseUrl, "POST", "/auth/register", {
-    username: `e2e${tag}`,
-    email,
-    firstName: "Prueba",
-    lastName: "Extremo",
-    birthDate: "1990-01-01",
-    password: "contraseña-e2e",
-    useType: "personal",
+    body: {
+      username: `e2e${tag}`,
+      email,
+      firstName: "Prueba",
+      lastName: "Extremo",
+      birthDate: "1990-01-01",
+      password: "contraseña-e2e",
+      useType: "personal",
+    },
   })) as ApiSession;
   if (options.confirm === false) return registered;
   const outbox = (await callApi(apiBaseUrl, "GET", `/test/outbox?recipient=${encodeURIComponent(email)}`)) as {
@@ -44,8 +37,8 @@ export async function signUpThroughApi(apiBaseUrl: string, options: { confirm?: 
   const link = outbox.messages.filter((message) => message.kind === "verify-email").at(-1)?.link;
   const token = link ? new URL(link).searchParams.get("token") : null;
   if (!token) throw new Error(`no confirmation link for ${email}`);
-  await callApi(apiBaseUrl, "POST", "/auth/confirm", { token });
-  const me = (await callApi(apiBaseUrl, "GET", "/auth/me", undefined, registered.token)) as { user: SessionUserRecord };
+  await callApi(apiBaseUrl, "POST", "/auth/confirm", { body: { token } });
+  const me = (await callApi(apiBaseUrl, "GET", "/auth/me", { token: registered.token })) as { user: SessionUserRecord };
   return { token: registered.token, user: me.user };
 }
 
