@@ -19,16 +19,23 @@ const storedRequest = (overrides: Partial<StoredRequest> = {}): StoredRequest =>
   ...overrides,
 });
 
+/** What the workspace page hands every builder it shows: the signed-in user's workspace and its collections. */
+function sessionProps() {
+  return {
+    variables: {},
+    token: "token",
+    workspaceId: "wwwwwwwwwwwwwwwwwwwwwwww",
+    collectionOptions: [{ id: "cccccccccccccccccccccccc", name: "API" }],
+    getActiveEnvironmentId: () => null,
+  } satisfies Partial<RequestBuilderProps>;
+}
+
 function renderBuilder(props: Partial<RequestBuilderProps> = {}) {
   const request = props.loadedRequest === undefined ? storedRequest() : props.loadedRequest;
   const user = userEvent.setup();
   const view = render(
     <RequestBuilder
-      variables={{}}
-      token="token"
-      workspaceId="wwwwwwwwwwwwwwwwwwwwwwww"
-      collectionOptions={[{ id: "cccccccccccccccccccccccc", name: "API" }]}
-      getActiveEnvironmentId={() => null}
+      {...sessionProps()}
       navSelectedRequestId={request?.id ?? null}
       navSelectedCollectionId={request?.collectionId ?? null}
       {...props}
@@ -158,13 +165,7 @@ describe("body panel", () => {
     });
     const binary = (id: string, content: string) =>
       storedRequest({ id, body: { mode: "binary", content, meta: { fileName: "b.bin" } } });
-    const props = {
-      variables: {},
-      token: "token",
-      workspaceId: "wwwwwwwwwwwwwwwwwwwwwwww",
-      collectionOptions: [{ id: "cccccccccccccccccccccccc", name: "API" }],
-      getActiveEnvironmentId: () => null,
-    };
+    const props = sessionProps();
     const user = userEvent.setup();
     const { rerender } = render(<RequestBuilder {...props} loadedRequest={binary("111111111111111111111111", "")} />);
     await user.click(screen.getByRole("tab", { name: "Body" }));
@@ -306,16 +307,7 @@ describe("view state", () => {
     fireEvent.mouseUp(window);
 
     const other = storedRequest({ id: "bbbbbbbbbbbbbbbbbbbbbbbb", name: "Otro", auth: { type: "basic", config: { username: "b" } } });
-    rerender(
-      <RequestBuilder
-        variables={{}}
-        token="token"
-        workspaceId="wwwwwwwwwwwwwwwwwwwwwwww"
-        collectionOptions={[{ id: "cccccccccccccccccccccccc", name: "API" }]}
-        getActiveEnvironmentId={() => null}
-        loadedRequest={other}
-      />,
-    );
+    rerender(<RequestBuilder {...sessionProps()} loadedRequest={other} />);
     expect(screen.getByRole("button", { name: "📝 Otro" })).toBeInTheDocument();
     expect(screen.getByRole("tab", { name: "Auth" })).toHaveAttribute("aria-selected", "true");
     expect(screen.getByLabelText("Username")).toHaveValue("b");
