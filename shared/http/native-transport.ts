@@ -13,21 +13,56 @@ function bridgeHeaders(callerHeaders: Headers, request: Request): [string, strin
   return pairs;
 }
 
+/** One piece for the whole body: the page reads answers whole, and one piece decodes once. */
+function joinChunks(pieces: Uint8Array[], length: number): Uint8Array {
+  if (pieces.length === 1) return pieces[0]!;
+  const joined = new Uint8Array(length);
+  let offset = 0;
+  for (const piece of pieces) {
+    joined.set(piece, offset);
+    offset += piece.length;
+  }
+  return joined;
+}
+
+/** Every remaining chunk joined; null once the consumer cancelled, which ends the reads. */
+async function readWholeBody(rid: number, cancelled: () => boolean): Promise<Uint8Array | null> {
+  const pieces: Uint8Array[] = [];
+  let length = 0;
+  for (;;) {
+    if (cancelled()) return null;
+    const chunk = readNativeChunk(await invoke("plugin:http|fetch_read_body", { rid }));
+    if (chunk.bytes.length > 0) {
+      pieces.push(chunk.bytes);
+      length += chunk.bytes.length;
+    }
+    if (chunk.done) return joinChunks(pieces, length);
+  }
+}
+
+/**
+ * The body as a stream of a single chunk: a text or JSON read of a stream decodes chunk by chunk,
+ * which costs about twice the one decode of the joined bytes.
+ */
 function bodyStream(rid: number): ReadableStream<Uint8Array> {
+  let cancelled = false;
   return new ReadableStream<Uint8Array>({
     async pull(controller) {
-      let chunk: { bytes: Uint8Array; done: boolean };
+      let body: Uint8Array | null;
       try {
-        chunk = readNativeChunk(await invoke("plugin:http|fetch_read_body", { rid }));
+        body = await readWholeBody(rid, () => cancelled);
       } catch (error) {
+        if (cancelled) return;
         await invoke("plugin:http|fetch_cancel_body", { rid }).catch(() => undefined);
         controller.error(error);
         return;
       }
-      if (chunk.done) controller.close();
-      else controller.enqueue(chunk.bytes);
+      if (!body) return;
+      if (body.length > 0) controller.enqueue(body);
+      controller.close();
     },
     async cancel() {
+      cancelled = true;
       await invoke("plugin:http|fetch_cancel_body", { rid });
     },
   });
@@ -51,7 +86,7 @@ function responseFrom(head: NativeResponseHead): Response {
   return response;
 }
 
-/** The page side of the desktop shell's HTTP plugin: fetch, send, then the body piece by piece. */
+/** The page side of the desktop shell's HTTP plugin: fetch, send, then the body's chunks. */
 export const nativeTransport: Transport = async (url, init) => {
   // Builds the URL, the body bytes and its content type, and refuses a body on GET or HEAD.
   const request = new Request(url, init);

@@ -1,4 +1,5 @@
 import { installFakeShell, type FakeShellCall } from "@/app/test/fake-shell";
+import { nativeTransport } from "./native-transport";
 import { quarnFetch } from "./quarn-fetch";
 import type { SendRequest } from "./send-types";
 
@@ -201,5 +202,35 @@ describe("quarnFetch in the desktop shell", () => {
     const fake = nativeAnswering({ status: 200, headers: [] }, [[1]]);
     await quarnFetch({ url: "http://h/" });
     expect((fake.calls[0]!.args.clientConfig as Record<string, unknown>).data).toBeNull();
+  });
+
+  async function piecesOf(response: Response): Promise<number[][]> {
+    const pieces: number[][] = [];
+    const reader = response.body!.getReader();
+    for (let read = await reader.read(); !read.done; read = await reader.read()) pieces.push([...read.value]);
+    return pieces;
+  }
+
+  const get = () => nativeTransport("http://h/", { method: "GET", headers: new Headers(), body: null });
+
+  it.each([
+    ["several chunks", [[1, 2, 0], [3, 0], [0], [4, 5, 1]], [[1, 2, 3, 4, 5]]],
+    ["one chunk", [[7, 8, 0], [1]], [[7, 8]]],
+    ["bytes in the last chunk", [[9, 1]], [[9]]],
+    ["no bytes", [[0], [1]], []],
+  ])("hands over %s as one piece once the body has ended", async (_case, chunks, expected) => {
+    nativeAnswering({ status: 200, headers: [] }, chunks);
+    expect(await piecesOf(await get())).toEqual(expected);
+  });
+
+  it("decodes a character split across chunks", async () => {
+    nativeAnswering({ status: 200, headers: [] }, [[0xc3, 0], [0xb1, 0x21, 1]]);
+    expect(await (await get()).text()).toBe("ñ!");
+  });
+
+  it("stops reading when the consumer cancels the body", async () => {
+    const fake = nativeAnswering({ status: 200, headers: [] }, [[1, 0], [1]]);
+    await (await get()).body!.cancel();
+    expect(fake.calls.at(-1)).toEqual({ cmd: "plugin:http|fetch_cancel_body", args: { rid: 8 } });
   });
 });
