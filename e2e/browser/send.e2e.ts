@@ -1,48 +1,13 @@
 import type { Page } from "@playwright/test";
 import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
-import { signUpThroughApi, storeSession } from "./harness/session";
-
-interface SeededRequest {
-  name: string;
-  url: string;
-  headers?: { key: string; value: string; active: boolean }[];
-}
+import { createCollection, createRequest, openRequestInWorkspace, signUpWithWorkspace, type SeededRequest } from "./harness/seed";
 
 /** Signs up, creates the collection "Envíos" holding the given GET requests and opens the first. */
 async function openCollectionRequest(page: Page, requests: SeededRequest[]) {
-  const session = await signUpThroughApi(apiBaseUrl());
-  const call = async (workspaceId: string | null, path: string, body?: unknown) => {
-    const response = await fetch(`${apiBaseUrl()}${path}`, {
-      method: body === undefined ? "GET" : "POST",
-      headers: {
-        Authorization: `Bearer ${session.token}`,
-        "Content-Type": "application/json",
-        ...(workspaceId ? { "X-Workspace-Id": workspaceId } : {}),
-      },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    expect(response.ok).toBe(true);
-    return (await response.json()) as Record<string, never>;
-  };
-  const { privateWorkspace } = (await call(null, "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
-  const { collection } = (await call(privateWorkspace.id, "/collections", { name: "Envíos", variables: { base: echoUrl(), who: "ana" } })) as {
-    collection: { id: string };
-  };
-  for (const request of requests) {
-    await call(privateWorkspace.id, `/collections/${collection.id}/requests`, {
-      method: "GET",
-      queryParams: [],
-      headers: [],
-      body: { mode: "none", content: "", meta: {} },
-      auth: { type: "none", config: {} },
-      ...request,
-    });
-  }
-  await storeSession(page, session);
-  await page.goto("/workspace");
-  await page.getByRole("button", { name: `Abrir ${privateWorkspace.label}` }).click();
-  await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Envíos" }).click();
-  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: requests[0]!.name }).click();
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const collectionId = await createCollection(workspace, { name: "Envíos", variables: { base: echoUrl(), who: "ana" } });
+  for (const request of requests) await createRequest(workspace, collectionId, request);
+  await openRequestInWorkspace(page, workspace, "Envíos", requests[0]!.name);
 }
 
 const responseArea = (page: Page) => page.getByRole("region", { name: "Respuesta" });
