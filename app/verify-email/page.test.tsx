@@ -197,7 +197,7 @@ describe("the page", () => {
     const { user, location } = renderApp("/verify-email", { session, fetch: globalThis.fetch });
 
     await user.click(await screen.findByRole("button", { name: "Cerrar sesión" }));
-    await waitFor(() => expect(location()).not.toBe("/verify-email"));
+    await waitFor(() => expect(location()).toBe("/"));
     expect(useAuthSessionStore.getState().token).toBeNull();
   });
 });
