@@ -88,3 +88,16 @@ test("a login asked for by an invitation goes back to that invitation", async ({
   await page.waitForLoadState("networkidle");
   await expect(page).toHaveURL((url) => `${url.pathname}${url.search}` === invitation);
 });
+
+test("a confirmation finished elsewhere is celebrated over the login page, then the query is dropped", async ({ page }) => {
+  const errors: Error[] = [];
+  page.on("pageerror", (error) => errors.push(error));
+
+  await page.goto("/login?emailVerified=1");
+
+  await expect(notifications(page).getByText("¡Identidad confirmada, Comandante! Bienvenido a Quarn Hub.")).toBeVisible();
+  await expect(page).toHaveURL((url) => url.pathname === "/login" && url.search === "");
+  // The effect's code loads on demand in the built site and draws on a canvas of its own.
+  await expect(page.locator("canvas")).toHaveCount(1);
+  expect(errors).toEqual([]);
+});
