@@ -36,6 +36,7 @@ describe("LoginForm", () => {
     ["a next of two slashes", "/login?next=%2F%2Fevil.example", verifiedUser.emailVerifiedAt, "/workspace"],
     ["a next with a backslash", "/login?next=%2F%5Cevil.example", null, "/verify-email"],
     ["a next without its leading slash", "/login?next=workspace", verifiedUser.emailVerifiedAt, "/workspace"],
+    ["a next back to this very page", "/login?next=%2Flogin%3Fx%3D1", verifiedUser.emailVerifiedAt, "/workspace"],
   ])("signs in and goes on to the right page: %s", async (_case, path, emailVerifiedAt, landing) => {
     const backend = installFakeBackend();
     backend.on("POST /auth/login", jsonResponse({ token: "tok-1", user: { ...verifiedUser, emailVerifiedAt } }));
