@@ -1,7 +1,7 @@
 import { existsSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
-import { signUpThroughApi } from "../browser/harness/session";
+import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
 import { WebDriverSession } from "./webdriver-client";
 
 let session: WebDriverSession;
@@ -48,20 +48,6 @@ function clickButton(name: string, within?: string): Promise<boolean> {
   );
 }
 
-async function callApi(token: string, workspaceId: string | null, path: string, body?: unknown) {
-  const response = await fetch(`${inject("apiBaseUrl")}${path}`, {
-    method: body === undefined ? "GET" : "POST",
-    headers: {
-      Authorization: `Bearer ${token}`,
-      "Content-Type": "application/json",
-      ...(workspaceId ? { "X-Workspace-Id": workspaceId } : {}),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  if (!response.ok) throw new Error(`${path} answered ${response.status}`);
-  return (await response.json()) as Record<string, never>;
-}
-
 describe("the desktop window", () => {
   test('opens "main" titled "Quarn Hub" at 1280 × 800 on the landing page from the asset table', async () => {
     await session.waitFor("return document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0");
@@ -87,27 +73,17 @@ describe("the desktop window", () => {
   });
 
   test("sends a request from the builder through the native bridge and shows its answer", async () => {
-    const user = await signUpThroughApi(inject("apiBaseUrl"));
-    const { privateWorkspace } = (await callApi(user.token, null, "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
-    const { collection } = (await callApi(user.token, privateWorkspace.id, "/collections", { name: "Escritorio", variables: {} })) as {
-      collection: { id: string };
-    };
-    await callApi(user.token, privateWorkspace.id, `/collections/${collection.id}/requests`, {
-      name: "Eco nativo",
-      method: "GET",
-      url: echoUrl,
-      queryParams: [],
-      headers: [],
-      body: { mode: "none", content: "", meta: {} },
-      auth: { type: "none", config: {} },
-    });
+    const workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
+    const collectionId = await createCollection(workspace, { name: "Escritorio" });
+    await createRequest(workspace, collectionId, { name: "Eco nativo", method: "GET", url: echoUrl });
+    const user = workspace.session;
     const envelope = { state: { token: user.token, user: user.user, rememberMe: true, lastActiveWorkspaceId: null }, version: 0 };
     await session.execute(
       `localStorage.setItem("quarnhub-auth", arguments[0]); location.href = "app://localhost/workspace";`,
       [JSON.stringify(envelope)],
     );
 
-    await clickButton(`Abrir ${privateWorkspace.label}`);
+    await clickButton(`Abrir ${workspace.workspaceLabel}`);
     await clickButton("Escritorio", "Colecciones");
     await clickButton("Eco nativo", "Requests");
     await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(echoUrl)});`);
