@@ -29,9 +29,8 @@ export default function LoginForm() {
       const sessionUser = normalizeUser(user);
       toast.success("Sesión iniciada");
       const target = loginTarget(searchParams.get("next"), sessionUser);
-      handOver(target, () =>
-        useAuthSessionStore.getState().setSession(token, sessionUser, rememberChecked(form)),
-      );
+      const remember = rememberChecked(form);
+      handOver(target, () => useAuthSessionStore.getState().setSession(token, sessionUser, remember));
     },
   });
 

@@ -19,9 +19,9 @@ export default function RegisterPage() {
     unreachableText: "No se pudo conectar con la API. ¿Está levantado el servidor?",
     onSignedIn: ({ token, user }, form) => {
       toast.success("Cuenta creada");
-      handOver("/verify-email", () =>
-        useAuthSessionStore.getState().setSession(token, normalizeUser(user), rememberChecked(form)),
-      );
+      const sessionUser = normalizeUser(user);
+      const remember = rememberChecked(form);
+      handOver("/verify-email", () => useAuthSessionStore.getState().setSession(token, sessionUser, remember));
     },
   });
 
