@@ -21,30 +21,30 @@ constexpr auto kReverse = make_reverse_table();
 
 }  // namespace
 
-std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
+void base64_encode_append(std::span<const std::uint8_t> bytes, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* text = out.data() + start;
   std::size_t index = 0;
   for (; index + 3 <= bytes.size(); index += 3) {
     const std::uint32_t group = (bytes[index] << 16) | (bytes[index + 1] << 8) | bytes[index + 2];
-    text += kAlphabet[(group >> 18) & 63];
-    text += kAlphabet[(group >> 12) & 63];
-    text += kAlphabet[(group >> 6) & 63];
-    text += kAlphabet[group & 63];
+    *text++ = kAlphabet[(group >> 18) & 63];
+    *text++ = kAlphabet[(group >> 12) & 63];
+    *text++ = kAlphabet[(group >> 6) & 63];
+    *text++ = kAlphabet[group & 63];
   }
   const std::size_t rest = bytes.size() - index;
-  if (rest == 1) {
-    const std::uint32_t group = bytes[index] << 16;
-    text += kAlphabet[(group >> 18) & 63];
-    text += kAlphabet[(group >> 12) & 63];
-    text += "==";
-  } else if (rest == 2) {
-    const std::uint32_t group = (bytes[index] << 16) | (bytes[index + 1] << 8);
-    text += kAlphabet[(group >> 18) & 63];
-    text += kAlphabet[(group >> 12) & 63];
-    text += kAlphabet[(group >> 6) & 63];
-    text += '=';
-  }
+  if (rest == 0) return;
+  const std::uint32_t group = (bytes[index] << 16) | (rest == 2 ? bytes[index + 1] << 8 : 0);
+  *text++ = kAlphabet[(group >> 18) & 63];
+  *text++ = kAlphabet[(group >> 12) & 63];
+  *text++ = rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+  *text = '=';
+}
+
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  base64_encode_append(bytes, text);
   return text;
 }
 

@@ -29,8 +29,10 @@ Status unwrap_bytes(Json& value) {
 
 void write_value(const Json& value, std::string& out) {
   if (value.is_binary()) {
+    const auto& bytes = value.get_binary();
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4 + 16);
     out += "{\"$bytes\":\"";
-    out += base64_encode(value.get_binary());
+    base64_encode_append(bytes, out);
     out += "\"}";
   } else if (value.is_object()) {
     out += '{';

@@ -26,7 +26,8 @@ struct ReceivedRequest {
 //   before any answer).
 class LoopbackHttpServer {
  public:
-  static constexpr std::size_t kBigBodySize = 3 * 1024 * 1024 + 17;
+  // Over twice the HTTP transfer's buffer limit, so that it arrives in several chunks.
+  static constexpr std::size_t kBigBodySize = 17 * 1024 * 1024 + 17;
 
   LoopbackHttpServer();
   ~LoopbackHttpServer();

@@ -1,12 +1,29 @@
 #include "window_shell/gtk/web_view.h"
 
 #include <exception>
+#include <memory>
+#include <string>
 
 #include "window_shell/asset_path.h"
 #include "window_shell/page_script.h"
 
 namespace quarn::shell::gtk {
 namespace {
+
+struct BytesDeleter {
+  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+using BytesPtr = std::unique_ptr<GBytes, BytesDeleter>;
+
+// The reply text handed over without a copy; a string made from counted bytes also lets the engine
+// keep an ASCII reply as one byte per character instead of widening it first.
+BytesPtr text_bytes(std::string text) {
+  auto owned = std::make_unique<std::string>(std::move(text));
+  const char* data = owned->data();
+  const std::size_t size = owned->size();
+  return BytesPtr(g_bytes_new_with_free_func(
+      data, size, [](gpointer text) { delete static_cast<std::string*>(text); }, owned.release()));
+}
 
 // Answers one page message once, from the main thread, however late the answer comes.
 class PendingReply {
@@ -21,9 +38,10 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  void answer(const Result<std::string>& result) {
+  void answer(Result<std::string> result) {
     if (result) {
-      auto value = adopt(jsc_value_new_string(context_, result.value().c_str()));
+      auto value = adopt(
+          jsc_value_new_string_from_bytes(context_, text_bytes(std::move(result).value()).get()));
       webkit_script_message_reply_return_value(reply_, value.get());
     } else {
       webkit_script_message_reply_return_error_message(reply_, result.error().message.c_str());
@@ -44,14 +62,14 @@ TextReply make_text_reply(WebKitScriptMessageReply* reply, JSCValue* value) {
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   return [pending](Result<std::string> result) {
     if (g_main_context_is_owner(g_main_context_default())) {
-      pending->answer(result);
+      pending->answer(std::move(result));
       return;
     }
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
           auto* answer = static_cast<MainThreadAnswer*>(data);
-          answer->pending->answer(answer->result);
+          answer->pending->answer(std::move(answer->result));
           return G_SOURCE_REMOVE;
         },
         new MainThreadAnswer{pending, std::move(result)},

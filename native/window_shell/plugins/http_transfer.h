@@ -30,10 +30,11 @@ struct BodyChunk {
 
 // One request performed by libcurl on a worker thread, its answer handed over in two steps: the
 // head, then the body in chunks. The worker holds at most about kBufferLimit bytes that the main
-// side has not taken yet; beyond that it waits, which holds back the server.
+// side has not taken yet; beyond that it waits, which holds back the server. Each page read of a
+// body costs a round trip, so the limit is large enough that a big answer needs few of them.
 class HttpTransfer {
  public:
-  static constexpr std::size_t kBufferLimit = 1 << 20;
+  static constexpr std::size_t kBufferLimit = 4 << 20;
 
   // Called from the worker, with no lock held, when the head becomes known, when buffered bytes
   // appear and when the transfer ends.
