@@ -1,0 +1,213 @@
+import { screen, waitFor, within } from "@testing-library/react";
+import { renderApp, sessionUser } from "@/app/test/render-app";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
+import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
+import { resetStores } from "@/shared/testing/reset-stores";
+
+const ORG = "aaaaaaaaaaaaaaaaaaaaaaaa";
+const ME = sessionUser().id;
+const session = { token: "tok", user: sessionUser() };
+
+const summary = {
+  id: ORG,
+  name: "Acme",
+  role: "owner",
+  ownerUsername: "ana",
+  teamsCount: 1,
+  requestsCount: 3,
+  pendingJoinCount: 2,
+};
+
+function detail(overrides: Record<string, unknown> = {}) {
+  return {
+    organization: {
+      id: ORG,
+      name: "Acme",
+      role: "owner",
+      versionHash: "v1",
+      hasInviteToken: true,
+      inviteUrl: "quarnhub://invite?token=abc",
+      teams: [{ id: "t1", name: "Core", members: [{ id: ME }], canDeleteTeam: true }],
+      availableMembers: [
+        { id: ME, username: "ana", firstName: "Ana", lastName: "López", email: "ana@example.test", label: "Dueño" },
+        { id: "u2", username: "bea", firstName: "Bea", lastName: "Ruiz", email: "bea@example.test", label: "Miembro" },
+      ],
+      pendingJoins: [],
+      ...overrides,
+    },
+  };
+}
+
+function backend(detailBody = detail()): FakeBackend {
+  const fake = installFakeBackend();
+  fake.on("GET /organizations", jsonResponse({ organizations: [summary] }));
+  fake.on(`GET /organizations/${ORG}`, jsonResponse(detailBody));
+  fake.on(`GET /organizations/${ORG}/version`, jsonResponse({ versionHash: "v1" }));
+  return fake;
+}
+
+function bodyOf(fake: FakeBackend, route: string): unknown {
+  const call = fake.calls.find((entry) => `${entry.method} ${entry.path}` === route);
+  return call ? JSON.parse(String(call.body)) : undefined;
+}
+
+beforeEach(() => resetStores());
+
+describe("the organisation list", () => {
+  it("lists each organisation with its role chip and the owner's pending count", async () => {
+    backend();
+    renderApp("/organizations", { session, fetch: globalThis.fetch });
+
+    const entry = await screen.findByRole("button", { name: /Acme/ });
+    expect(within(entry).getByText("Dueño")).toBeInTheDocument();
+    expect(within(entry).getByText("2")).toBeInTheDocument();
+    expect(screen.getByText("Selecciona una organización o crea una nueva.")).toBeInTheDocument();
+    expect(screen.getByText("Ana López")).toBeInTheDocument();
+  });
+
+  it("creates an organisation from the trimmed name and selects it", async () => {
+    const fake = backend();
+    fake.on("POST /organizations", jsonResponse({ organization: { id: ORG } }, 201));
+    const { user, location } = renderApp("/organizations", { session, fetch: globalThis.fetch });
+
+    await user.type(screen.getByPlaceholderText("Nombre"), "  Acme  ");
+    await user.click(screen.getByRole("button", { name: "Crear" }));
+
+    await waitFor(() => expect(location()).toBe(`/organizations?org=${ORG}`));
+    expect(bodyOf(fake, "POST /organizations")).toEqual({ name: "Acme" });
+    expect(await screen.findByText("Organización creada")).toBeInTheDocument();
+    expect(screen.getByPlaceholderText("Nombre")).toHaveValue("");
+  });
+
+  it("sends nothing for a name of only spaces", async () => {
+    const fake = backend();
+    const { user } = renderApp("/organizations", { session, fetch: globalThis.fetch });
+
+    await user.type(screen.getByPlaceholderText("Nombre"), "   ");
+    await user.click(screen.getByRole("button", { name: "Crear" }));
+    expect(fake.routes()).not.toContain("POST /organizations");
+  });
+});
+
+describe("the detail of one organisation", () => {
+  it("stores the version hash and marks the owner's row without a remove button", async () => {
+    backend(detail({ ownerId: undefined }));
+    renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    const members = await screen.findByRole("region", { name: "Miembros de la organización" });
+    expect(within(members).getByText("Dueño")).toBeInTheDocument();
+    expect(within(members).getAllByRole("button")).toHaveLength(1);
+    expect(within(members).getByRole("button", { name: "Eliminar a @bea" })).toBeEnabled();
+    expect(useWorkspaceNavStore.getState().orgVersionByOrgId[ORG]).toBe("v1");
+  });
+
+  it("shows a refusal in a banner that closes", async () => {
+    const fake = backend();
+    fake.on(`GET /organizations/${ORG}`, jsonResponse({ error: "Sin permiso" }, 403));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    expect(await screen.findByRole("alert")).toHaveTextContent("Sin permiso");
+    expect(screen.getByText("No se encontró la organización.")).toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "Cerrar" }));
+    expect(screen.queryByRole("alert")).not.toBeInTheDocument();
+  });
+
+  it("offers a member only the role card and leaving", async () => {
+    const fake = backend(detail({ role: "member", ownerId: "u2", hasInviteToken: false, inviteUrl: undefined }));
+    fake.on(`POST /organizations/${ORG}/leave`, jsonResponse({ ok: true }));
+    const { user, location } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    expect(await screen.findByRole("region", { name: "Tu rol" })).toBeInTheDocument();
+    expect(screen.queryByRole("region", { name: "Invitación por enlace" })).not.toBeInTheDocument();
+    await user.click(screen.getByRole("tab", { name: "Configuración avanzada" }));
+    expect(screen.queryByRole("region", { name: "Traspaso de propiedad" })).not.toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "Salir de la organización" }));
+
+    await waitFor(() => expect(location()).toBe("/organizations"));
+    expect(await screen.findByText("Has salido de la organización")).toBeInTheDocument();
+  });
+});
+
+describe("owner actions", () => {
+  it("renames with the trimmed name and reloads the workspace tree", async () => {
+    const fake = backend();
+    fake.on(`PATCH /organizations/${ORG}`, jsonResponse({ ok: true }));
+    fake.on(
+      "GET /workspaces/tree",
+      jsonResponse({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [{ ...summary, name: "Nueva", teams: [] }] }),
+    );
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    const field = await screen.findByLabelText("Nombre", { selector: "#org-name-edit" });
+    const save = screen.getByRole("button", { name: "Guardar nombre" });
+    expect(save).toBeDisabled();
+    await user.clear(field);
+    await user.type(field, " Nueva ");
+    await user.click(save);
+
+    expect(await screen.findByText("Organización actualizada")).toBeInTheDocument();
+    expect(bodyOf(fake, `PATCH /organizations/${ORG}`)).toEqual({ name: "Nueva" });
+    await waitFor(() => expect(useWorkspaceNavStore.getState().tree?.organizations[0]?.name).toBe("Nueva"));
+  });
+
+  it("shows the invitation link and reports a refused revocation in banner and notification", async () => {
+    const fake = backend();
+    fake.on(`DELETE /organizations/${ORG}/invite`, jsonResponse({ error: "No" }, 500));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    expect(await screen.findByText("quarnhub://invite?token=abc")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Regenerar enlace" })).toBeEnabled();
+    await user.click(screen.getByRole("button", { name: "Revocar" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent("No");
+    expect(screen.getAllByText("No")).toHaveLength(2);
+  });
+
+  it("saves a team's ticked members as one whole list", async () => {
+    const fake = backend();
+    fake.on(`PATCH /organizations/${ORG}/teams/t1/members`, jsonResponse({ ok: true }));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    const team = await screen.findByRole("group", { name: "Equipo Core" });
+    await user.click(within(team).getByRole("checkbox", { name: /@bea/ }));
+    await user.click(within(team).getByRole("button", { name: "Guardar equipo" }));
+
+    expect(await screen.findByText("Equipo actualizado")).toBeInTheDocument();
+    expect(bodyOf(fake, `PATCH /organizations/${ORG}/teams/t1/members`)).toEqual({ memberIds: [ME, "u2"] });
+  });
+
+  it("deletes a marked team only once its exact name is typed", async () => {
+    const fake = backend();
+    fake.on("DELETE /teams/t1", jsonResponse({ ok: true }));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    await user.click(await screen.findByRole("button", { name: "Eliminar equipo" }));
+    await user.click(screen.getByRole("tab", { name: "Configuración avanzada" }));
+    const confirm = screen.getByRole("button", { name: "Eliminar equipo permanentemente" });
+    await user.type(screen.getByPlaceholderText("Escribe «Core»"), "core");
+    expect(confirm).toBeDisabled();
+    await user.clear(screen.getByPlaceholderText("Escribe «Core»"));
+    await user.type(screen.getByPlaceholderText("Escribe «Core»"), "  Core ");
+    await user.click(confirm);
+
+    expect(await screen.findByText("Equipo «Core» eliminado")).toBeInTheDocument();
+    expect(fake.routes()).toContain("DELETE /teams/t1");
+  });
+
+  it("never offers the signed-in user as new owner and names the new owner", async () => {
+    const fake = backend();
+    fake.on(`PATCH /organizations/${ORG}/transfer-owner`, jsonResponse({ ok: true, newOwnerUsername: "bea" }));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    await user.click(await screen.findByRole("tab", { name: "Configuración avanzada" }));
+    const select = screen.getByLabelText("Nuevo dueño");
+    expect(within(select).getAllByRole("option").map((option) => option.textContent)).toEqual([
+      "— Selecciona —",
+      "@bea (Bea Ruiz)",
+    ]);
+    await user.selectOptions(select, "u2");
+    await user.click(screen.getByRole("button", { name: "Transferir propiedad" }));
+
+    expect(await screen.findByText("Propiedad transferida a @bea")).toBeInTheDocument();
+    expect(bodyOf(fake, `PATCH /organizations/${ORG}/transfer-owner`)).toEqual({ newOwnerId: "u2" });
+  });
+});
