@@ -34,7 +34,7 @@ struct BodyChunk {
 // body costs a round trip, so the limit is large enough that a big answer needs few of them.
 class HttpTransfer {
  public:
-  static constexpr std::size_t kBufferLimit = 4 << 20;
+  static constexpr std::size_t kBufferLimit = 2 << 20;
 
   // Called from the worker, with no lock held, when the head becomes known, when buffered bytes
   // appear and when the transfer ends.
