@@ -211,3 +211,40 @@ describe("owner actions", () => {
     expect(bodyOf(fake, `PATCH /organizations/${ORG}/transfer-owner`)).toEqual({ newOwnerId: "u2" });
   });
 });
+
+describe("join requests and the invitation link", () => {
+  const pending = {
+    pendingJoins: [
+      { userId: "u3", username: "cris", firstName: "Cris", lastName: "Gil", email: "cris@example.test", requestedAt: "2026-01-02T10:00:00.000Z" },
+    ],
+  };
+
+  it.each([
+    ["approve", "Aprobar"],
+    ["reject", "Rechazar"],
+  ])("a refused %s shows its text in the banner only", async (decision, button) => {
+    const fake = backend(detail(pending));
+    fake.on(`POST /organizations/${ORG}/join-requests/u3/${decision}`, jsonResponse({ error: "Ya resuelta" }, 409));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    const card = await screen.findByRole("region", { name: "Solicitudes pendientes" });
+    await user.click(within(card).getByRole("button", { name: button }));
+    expect(await screen.findByRole("alert")).toHaveTextContent("Ya resuelta");
+    expect(screen.getAllByText("Ya resuelta")).toHaveLength(1);
+    expect(bodyOf(fake, `POST /organizations/${ORG}/join-requests/u3/${decision}`)).toEqual({});
+  });
+
+  it("copies the link, and reports a clipboard that refuses", async () => {
+    backend();
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+    const writeText = vi.spyOn(navigator.clipboard, "writeText");
+
+    await user.click(await screen.findByRole("button", { name: "Copiar URL" }));
+    expect(await screen.findByText("URL de invitación copiada")).toBeInTheDocument();
+    expect(writeText).toHaveBeenCalledWith("quarnhub://invite?token=abc");
+
+    writeText.mockRejectedValueOnce(new Error("denied"));
+    await user.click(screen.getByRole("button", { name: "Copiar URL" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent("No se pudo copiar al portapapeles");
+  });
+});

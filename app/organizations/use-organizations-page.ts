@@ -167,7 +167,11 @@ export function useOrganizationsPage() {
       if (notifyFailure) toast.error(outcome.error);
       return;
     }
-    await onSuccess(outcome.body);
+    try {
+      await onSuccess(outcome.body);
+    } catch {
+      // Only a reload can fail here, when the service went away: the action itself succeeded.
+    }
   }
 
   async function withFlag(flag: BusyFlag, work: () => Promise<void>): Promise<void> {
