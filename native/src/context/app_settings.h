@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 #include "base/url.h"
-#include "src/context/window_spec.h"
+#include "src/context/window_settings.h"
 #include "window_shell/plugin.h"
 
 namespace quarn::context {

@@ -6,7 +6,7 @@
 
 #include "src/context/default_window_icon.h"
 #include "src/context/package_meta.h"
-#include "src/context/window_spec.h"
+#include "src/context/window_settings.h"
 
 namespace quarn::context {
 namespace {

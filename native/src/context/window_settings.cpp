@@ -1,4 +1,4 @@
-#include "src/context/window_spec.h"
+#include "src/context/window_settings.h"
 
 #include "src/context/app_settings.h"
 
