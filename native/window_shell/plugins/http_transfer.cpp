@@ -64,7 +64,7 @@ void set_method_and_body(CURL* easy, const HttpRequestSpec& spec) {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
   }
   if (sends_fields(spec)) {
-    // The bytes stay owned by the spec, which outlives the transfer.
+    // The bytes stay owned by the request description, which outlives the transfer.
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
                      spec.body.empty() ? "" : reinterpret_cast<const char*>(spec.body.data()));
