@@ -48,3 +48,15 @@ export function formatByteSize(bytes: number): string {
 
 /** The size of the last answer's body, measured once for the stats and the size badge. */
 export const bodyByteLength = cachedPerText(utf8ByteLength);
+
+/** The pieces as one array; a single piece is handed back as it is. */
+export function joinBytes(pieces: readonly Uint8Array[], length: number): Uint8Array {
+  if (pieces.length === 1) return pieces[0]!;
+  const joined = new Uint8Array(length);
+  let offset = 0;
+  for (const piece of pieces) {
+    joined.set(piece, offset);
+    offset += piece.length;
+  }
+  return joined;
+}

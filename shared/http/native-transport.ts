@@ -1,4 +1,5 @@
 import { invoke } from "@/shared/bridge/invoke";
+import { joinBytes } from "./byte-size";
 import { readNativeChunk, readNativeHead, type NativeResponseHead } from "./native-head";
 import type { Transport } from "./send-types";
 
@@ -13,18 +14,6 @@ function bridgeHeaders(callerHeaders: Headers, request: Request): [string, strin
   return pairs;
 }
 
-/** One piece for the whole body: the page reads answers whole, and one piece decodes once. */
-function joinChunks(pieces: Uint8Array[], length: number): Uint8Array {
-  if (pieces.length === 1) return pieces[0]!;
-  const joined = new Uint8Array(length);
-  let offset = 0;
-  for (const piece of pieces) {
-    joined.set(piece, offset);
-    offset += piece.length;
-  }
-  return joined;
-}
-
 /** Every remaining chunk joined; null once the consumer cancelled, which ends the reads. */
 async function readWholeBody(rid: number, cancelled: () => boolean): Promise<Uint8Array | null> {
   const pieces: Uint8Array[] = [];
@@ -36,7 +25,8 @@ async function readWholeBody(rid: number, cancelled: () => boolean): Promise<Uin
       pieces.push(chunk.bytes);
       length += chunk.bytes.length;
     }
-    if (chunk.done) return joinChunks(pieces, length);
+    // One piece for the whole body: the page reads answers whole, and one piece decodes once.
+    if (chunk.done) return joinBytes(pieces, length);
   }
 }
 

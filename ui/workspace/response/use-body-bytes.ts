@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { utf8Bytes } from "@/shared/http/byte-size";
+import { joinBytes, utf8Bytes } from "@/shared/http/byte-size";
 
 /** Characters encoded per task: a few milliseconds each, so the page keeps answering. */
 export const SLICE_CHARS = 1 << 20;
@@ -32,13 +32,7 @@ export async function encodeInSlices(text: string): Promise<Uint8Array> {
     start = end;
     if (start < text.length) await nextTask();
   }
-  const bytes = new Uint8Array(total);
-  let offset = 0;
-  for (const part of parts) {
-    bytes.set(part, offset);
-    offset += part.length;
-  }
-  return bytes;
+  return joinBytes(parts, total);
 }
 
 function startEncoding(text: string): Promise<void> {
