@@ -234,7 +234,7 @@ async function startOnce(binary) {
     throw new Error(`${binary}: ${error.message}\n${run.stderr()}`);
   } finally {
     await stopTree(run.child);
-    rmSync(run.home, { recursive: true, force: true });
+    rmSync(run.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 
@@ -297,7 +297,7 @@ async function throughput(url) {
     throw new Error(`${error.message}\n${run.stderr()}`);
   } finally {
     await stopTree(run.child);
-    rmSync(run.home, { recursive: true, force: true });
+    rmSync(run.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
   if (notes(lines).length > 0) throw new Error(notes(lines).join("\n"));
 
@@ -342,7 +342,11 @@ async function main() {
       console.log(`    CPU over the ${transferRuns} reads  processes: ${seconds(figures.cpu.processes)}`);
       console.log(`                          shell threads: ${seconds(figures.cpu.threads)}`);
       const costs = figures.pageCosts;
-      console.log(`    page alone, ${costs.chunks} chunks of ${fixed(costs.chunkBytes / 1024, 0)} KiB: decodeWire ${fixed(costs.decodeWireMs)} ms, Response.text() ${fixed(costs.responseTextMs)} ms (one join + TextDecoder ${fixed(costs.concatDecodeMs)} ms), Uint8Array.fromBase64 ${costs.fromBase64Ms === null ? "absent" : `${fixed(costs.fromBase64Ms)} ms`}`);
+      console.log(`    page alone, ${costs.chunks} chunks of ${fixed(costs.chunkBytes / 1024, 0)} KiB: decodeWire ${fixed(costs.decodeWireMs)} ms, Uint8Array.fromBase64 ${costs.fromBase64Ms === null ? "absent" : `${fixed(costs.fromBase64Ms)} ms`}, the stream read as quarnFetch reads it ${fixed(costs.streamReadMs)} ms (its text() ${fixed(costs.streamTextMs)} ms)`);
+      console.log(`    floors in the page    TextDecoder of the whole body ${fixed(costs.textDecoderMs)} ms, arrayBuffer() of a response already holding it ${fixed(costs.wholeBodyBytesMs)} ms = ${fixed(costs.wholeBodyBytesMs / figures.curlMs, 2)} x curl`);
+      if (costs.ownFetchMs !== null) {
+        console.log(`    the web view's own fetch of the URL, as text: ${fixed(costs.ownFetchMs)} ms = ${fixed(costs.ownFetchMs / figures.curlMs, 2)} x curl`);
+      }
       console.log(`    time ratio            ${fixed(ratio, 2)} x curl (target <= 3): ${verdict(ratio, 3)}`);
       console.log(`    shell peak growth     ${fixed(figures.peakGrowthBytes / 1e6)} MB over ${fixed(figures.rssBeforeKib / 1024)} MB resident = ${fixed(copies, 2)} copies of the body (target <= 2): ${verdict(copies, 2)}`);
     } catch (error) {

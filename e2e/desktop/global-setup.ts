@@ -61,7 +61,8 @@ export default async function setup(project: TestProject): Promise<() => Promise
   return async () => {
     driver.kill();
     await backend.stop();
-    rmSync(home, { recursive: true, force: true });
+    // The program's web processes can still be writing their shader cache as they end.
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   };
 }
 

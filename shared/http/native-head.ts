@@ -32,7 +32,10 @@ export function readNativeHead(reply: unknown): NativeResponseHead {
   };
 }
 
-/** A chunk of "plugin:http|fetch_read_body": bytes followed by a flag byte, 1 at the end. */
+/**
+ * A chunk of "plugin:http|fetch_read_body": bytes followed by a flag byte. The flag 1 ends the body,
+ * and bytes that come with it are not part of the body.
+ */
 export function readNativeChunk(reply: unknown): { bytes: Uint8Array; done: boolean } {
   let chunk: Uint8Array;
   if (reply instanceof Uint8Array) chunk = reply;
@@ -41,5 +44,5 @@ export function readNativeChunk(reply: unknown): { bytes: Uint8Array; done: bool
   } else fail("fragmento del cuerpo");
   if (chunk.length === 0) fail("fragmento del cuerpo vacío");
   const done = chunk[chunk.length - 1] === 1;
-  return { bytes: chunk.subarray(0, chunk.length - 1), done };
+  return { bytes: done ? new Uint8Array(0) : chunk.subarray(0, chunk.length - 1), done };
 }

@@ -1,5 +1,4 @@
 import { invoke } from "@/shared/bridge/invoke";
-import { joinBytes } from "./byte-size";
 import { readNativeChunk, readNativeHead, type NativeResponseHead } from "./native-head";
 import type { Transport } from "./send-types";
 
@@ -14,42 +13,34 @@ function bridgeHeaders(callerHeaders: Headers, request: Request): [string, strin
   return pairs;
 }
 
-/** Every remaining chunk joined; null once the consumer cancelled, which ends the reads. */
-async function readWholeBody(rid: number, cancelled: () => boolean): Promise<Uint8Array | null> {
-  const pieces: Uint8Array[] = [];
-  let length = 0;
-  for (;;) {
-    if (cancelled()) return null;
-    const chunk = readNativeChunk(await invoke("plugin:http|fetch_read_body", { rid }));
-    if (chunk.bytes.length > 0) {
-      pieces.push(chunk.bytes);
-      length += chunk.bytes.length;
-    }
-    // One piece for the whole body: the page reads answers whole, and one piece decodes once.
-    if (chunk.done) return joinBytes(pieces, length);
-  }
-}
-
 /**
- * The body as a stream of a single chunk: a text or JSON read of a stream decodes chunk by chunk,
- * which costs about twice the one decode of the joined bytes.
+ * The body's chunks as the native client hands them over. A pull reads until it has bytes or the
+ * end: a pull that enqueues nothing is not called again, which would leave the reader waiting.
  */
 function bodyStream(rid: number): ReadableStream<Uint8Array> {
   let cancelled = false;
   return new ReadableStream<Uint8Array>({
     async pull(controller) {
-      let body: Uint8Array | null;
-      try {
-        body = await readWholeBody(rid, () => cancelled);
-      } catch (error) {
+      for (;;) {
+        let chunk: { bytes: Uint8Array; done: boolean };
+        try {
+          chunk = readNativeChunk(await invoke("plugin:http|fetch_read_body", { rid }));
+        } catch (error) {
+          if (cancelled) return;
+          await invoke("plugin:http|fetch_cancel_body", { rid }).catch(() => undefined);
+          controller.error(error);
+          return;
+        }
         if (cancelled) return;
-        await invoke("plugin:http|fetch_cancel_body", { rid }).catch(() => undefined);
-        controller.error(error);
-        return;
+        if (chunk.done) {
+          controller.close();
+          return;
+        }
+        if (chunk.bytes.length > 0) {
+          controller.enqueue(chunk.bytes);
+          return;
+        }
       }
-      if (!body) return;
-      if (body.length > 0) controller.enqueue(body);
-      controller.close();
     },
     async cancel() {
       cancelled = true;

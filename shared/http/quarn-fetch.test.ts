@@ -214,17 +214,17 @@ describe("quarnFetch in the desktop shell", () => {
   const get = () => nativeTransport("http://h/", { method: "GET", headers: new Headers(), body: null });
 
   it.each([
-    ["several chunks", [[1, 2, 0], [3, 0], [0], [4, 5, 1]], [[1, 2, 3, 4, 5]]],
+    ["several chunks", [[1, 2, 0], [3, 0], [0], [1]], [[1, 2], [3]]],
     ["one chunk", [[7, 8, 0], [1]], [[7, 8]]],
-    ["bytes in the last chunk", [[9, 1]], [[9]]],
+    ["bytes beside the end flag, which are not part of the body", [[9, 0], [4, 5, 1]], [[9]]],
     ["no bytes", [[0], [1]], []],
-  ])("hands over %s as one piece once the body has ended", async (_case, chunks, expected) => {
+  ])("hands over the body of %s chunk by chunk", async (_case, chunks, expected) => {
     nativeAnswering({ status: 200, headers: [] }, chunks);
     expect(await piecesOf(await get())).toEqual(expected);
   });
 
   it("decodes a character split across chunks", async () => {
-    nativeAnswering({ status: 200, headers: [] }, [[0xc3, 0], [0xb1, 0x21, 1]]);
+    nativeAnswering({ status: 200, headers: [] }, [[0xc3, 0], [0xb1, 0x21, 0], [1]]);
     expect(await (await get()).text()).toBe("ñ!");
   });
 

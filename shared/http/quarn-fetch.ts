@@ -8,6 +8,15 @@ import { responseHeaderObject } from "./response-headers";
 import type { ResponseSnapshot, SendRequest } from "./send-types";
 
 /**
+ * The body as text by the Fetch standard's rules (UTF-8, a leading byte-order mark dropped,
+ * invalid sequences replaced). The engine's own text() of a large body costs several times its
+ * arrayBuffer() and one decode, which is what an answer of many megabytes spends most time on.
+ */
+async function bodyTextOf(response: Response): Promise<string> {
+  return new TextDecoder().decode(await response.arrayBuffer());
+}
+
+/**
  * Sends one request through the desktop shell's native client or the web view's fetch and reads
  * the whole answer as text. Failures of the transport or of the body read reach the caller as they are.
  */
@@ -23,7 +32,7 @@ export async function quarnFetch(request: SendRequest): Promise<ResponseSnapshot
 
   const started = performance.now();
   const response = await transport(url, { method, headers, body });
-  const bodyText = await response.text();
+  const bodyText = await bodyTextOf(response);
   const finished = performance.now();
 
   return {

@@ -114,9 +114,15 @@ interface PageCosts {
   chunks: number;
   chunkBytes: number;
   decodeWireMs: number;
-  responseTextMs: number;
-  concatDecodeMs: number;
   fromBase64Ms: number | null;
+  /** The chunks as a response body, read as quarnFetch reads it, and by the engine's text(). */
+  streamReadMs: number;
+  streamTextMs: number;
+  textDecoderMs: number;
+  /** arrayBuffer() of a response whose bytes are already whole in the page. */
+  wholeBodyBytesMs: number;
+  /** The web view's own fetch of the same URL read as text. */
+  ownFetchMs: number | null;
 }
 
 function timed(work: () => void): number {
@@ -125,12 +131,31 @@ function timed(work: () => void): number {
   return performance.now() - started;
 }
 
+async function timedAsync(work: () => Promise<unknown>): Promise<number> {
+  const started = performance.now();
+  await work();
+  return performance.now() - started;
+}
+
+function streamOf(chunks: readonly Uint8Array[]): ReadableStream<Uint8Array> {
+  let next = 0;
+  return new ReadableStream<Uint8Array>({
+    pull(controller) {
+      const chunk = chunks[next];
+      next += 1;
+      if (chunk) controller.enqueue(chunk);
+      else controller.close();
+    },
+  });
+}
+
 /**
- * Repeats, in the page alone, the two things the transport does with every body chunk: decoding
- * the reply text and, at the end, turning the stream of chunks into text. Also times the engine's
- * own Base64 decoder, where it has one, for comparison.
+ * Repeats, in the page alone, what the transport and quarnFetch do with a large answer: decoding
+ * every reply text, then reading the stream of chunks as text. Also times the floors that no
+ * bridge can go below: the engine's own decoders, a response whose bytes are already in the page,
+ * and the web view's own fetch of the same URL.
  */
-async function measurePageCosts(totalBytes: number, chunkBytes: number): Promise<PageCosts> {
+async function measurePageCosts(totalBytes: number, chunkBytes: number, url: string | undefined): Promise<PageCosts> {
   const chunks = Math.ceil(totalBytes / chunkBytes);
   // A body chunk as the shell sends it: the bytes, then the flag byte 0.
   const bytes = new Uint8Array(chunkBytes + 1).map((_, index) => (index < chunkBytes ? 0x61 + (index % 26) : 0));
@@ -140,35 +165,24 @@ async function measurePageCosts(totalBytes: number, chunkBytes: number): Promise
   const decodeWireMs = timed(() => {
     for (let index = 0; index < chunks; index += 1) decoded.push(readNativeChunk(decodeWire(reply)).bytes);
   });
-  let next = 0;
-  const stream = new ReadableStream<Uint8Array>({
-    pull(controller) {
-      const chunk = decoded[next];
-      next += 1;
-      if (chunk) controller.enqueue(chunk);
-      else controller.close();
-    },
-  });
-  const started = performance.now();
-  await new Response(stream).text();
-  const responseTextMs = performance.now() - started;
-  // The same text made by joining the chunks once and decoding them in one go.
-  const concatDecodeMs = timed(() => {
-    const whole = new Uint8Array(decoded.reduce((sum, chunk) => sum + chunk.length, 0));
-    let offset = 0;
-    for (const chunk of decoded) {
-      whole.set(chunk, offset);
-      offset += chunk.length;
-    }
-    new TextDecoder().decode(whole);
-  });
   const fromBase64 = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array }).fromBase64;
   const fromBase64Ms = fromBase64
     ? timed(() => {
         for (let index = 0; index < chunks; index += 1) fromBase64(base64);
       })
     : null;
-  return { chunks, chunkBytes, decodeWireMs, responseTextMs, concatDecodeMs, fromBase64Ms };
+  const streamReadMs = await timedAsync(async () => new TextDecoder().decode(await new Response(streamOf(decoded)).arrayBuffer()));
+  const streamTextMs = await timedAsync(() => new Response(streamOf(decoded)).text());
+  const whole = new Uint8Array(decoded.reduce((sum, chunk) => sum + chunk.length, 0));
+  let offset = 0;
+  for (const chunk of decoded) {
+    whole.set(chunk, offset);
+    offset += chunk.length;
+  }
+  const textDecoderMs = timed(() => new TextDecoder().decode(whole));
+  const wholeBodyBytesMs = await timedAsync(() => new Response(whole).arrayBuffer());
+  const ownFetchMs = url ? await timedAsync(async () => (await fetch(url)).text()) : null;
+  return { chunks, chunkBytes, decodeWireMs, fromBase64Ms, streamReadMs, streamTextMs, textDecoderMs, wholeBodyBytesMs, ownFetchMs };
 }
 
 async function probe(): Promise<void> {
@@ -177,7 +191,7 @@ async function probe(): Promise<void> {
   const config = JSON.parse(await post({ kind: "config" })) as ProbeConfig;
   await readLargeAnswers(config);
   if (config.pageCostBytes) {
-    await post({ kind: "page-costs", ...(await measurePageCosts(config.pageCostBytes, 1 << 20)) });
+    await post({ kind: "page-costs", ...(await measurePageCosts(config.pageCostBytes, 1 << 20, config.fetchUrl)) });
   }
 }
 
