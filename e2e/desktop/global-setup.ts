@@ -11,6 +11,8 @@ import { freePort } from "../browser/harness/free-port";
 const BACKEND_PORT = 4000;
 const projectRoot = resolve(new URL(".", import.meta.url).pathname, "../..");
 
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
 function portIsFree(port: number): Promise<boolean> {
   return new Promise((done) => {
     const probe = createServer();
@@ -27,7 +29,28 @@ async function waitForHttp(url: string, timeoutMs: number): Promise<void> {
       return;
     } catch {
       if (Date.now() > deadline) throw new Error(`nothing answers at ${url}`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
+      await sleep(100);
+    }
+  }
+}
+
+/**
+ * The program's web processes can still be writing their shader cache for a while after the
+ * session ended, so the folder is removed once nothing writes into it any more. A folder that
+ * stays is only reported: it is a temporary one and no test depends on it.
+ */
+async function removeOnceQuiet(folder: string, timeoutMs: number): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      rmSync(folder, { recursive: true, force: true });
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) {
+        console.warn(`desktop tests: could not remove ${folder}: ${String(error)}`);
+        return;
+      }
+      await sleep(500);
     }
   }
 }
@@ -59,10 +82,11 @@ export default async function setup(project: TestProject): Promise<() => Promise
   project.provide("desktopBinary", binary);
 
   return async () => {
+    const driverEnded = new Promise((resolve) => (driver.exitCode !== null ? resolve(null) : driver.once("exit", resolve)));
     driver.kill();
+    await Promise.race([driverEnded, sleep(5_000)]);
     await backend.stop();
-    // The program's web processes can still be writing their shader cache as they end.
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await removeOnceQuiet(home, 15_000);
   };
 }
 
