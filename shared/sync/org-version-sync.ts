@@ -1,3 +1,4 @@
+import type { ApiCallOptions } from "@/shared/api/api-types";
 import { isMutatingMethod } from "@/shared/api/http-method";
 import { rawApiFetch } from "@/shared/api/raw-api-fetch";
 import { readJsonBody } from "@/shared/api/read-json-body";
@@ -22,9 +23,15 @@ export async function fetchOrgVersion(orgId: string, token: string): Promise<str
   return versionHashOf(await readJsonBody(response));
 }
 
-/** Loads the tree into the navigation store; an unusable answer changes nothing. Rejects on network failure. */
-export async function reloadWorkspaceTree(token: string): Promise<void> {
-  const response = await rawApiFetch("/workspaces/tree", { token });
+/**
+ * Loads the tree into the navigation store; an unusable answer changes nothing. Rejects on network
+ * failure. The version check calls the back end directly; pages pass `apiFetch`.
+ */
+export async function reloadWorkspaceTree(
+  token: string,
+  fetchApi: (path: string, options: ApiCallOptions) => Promise<Response> = rawApiFetch,
+): Promise<void> {
+  const response = await fetchApi("/workspaces/tree", { token });
   if (!response.ok) return;
   const tree = parseWorkspaceTree(await readJsonBody(response));
   if (!tree) return;
