@@ -111,4 +111,10 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX requests_by_collection ON requests(collection_id, position);
   `,
+  // The lists of a user's organisations start from that user's rows, whatever others hold.
+  `
+  CREATE INDEX IF NOT EXISTS org_members_by_user ON org_members(user_id);
+  CREATE INDEX IF NOT EXISTS teams_by_organization ON teams(org_id);
+  CREATE INDEX IF NOT EXISTS email_tokens_by_user ON email_tokens(user_id);
+  `,
 ];
