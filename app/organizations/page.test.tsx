@@ -128,6 +128,44 @@ describe("the detail of one organisation", () => {
   });
 });
 
+describe("what each role sees", () => {
+  const generalBlocks = [
+    "Nombre de la organización",
+    "Invitación por enlace",
+    "Solicitudes pendientes",
+    "Tu rol",
+    "Miembros de la organización",
+    "Nuevo equipo",
+    "Equipos y asignación",
+  ];
+  const advancedBlocks = ["Traspaso de propiedad", "Eliminar organización", "Salir de la organización"];
+  const pendingJoin = { userId: "u3", username: "cris", firstName: "", lastName: "", email: "", requestedAt: "" };
+
+  it.each([
+    {
+      label: "owner",
+      role: "owner",
+      general: ["Nombre de la organización", "Invitación por enlace", "Solicitudes pendientes", "Miembros de la organización", "Nuevo equipo", "Equipos y asignación"],
+      advanced: ["Traspaso de propiedad", "Eliminar organización", "Salir de la organización"],
+      leaveButton: false,
+    },
+    { label: "member", role: "member", general: ["Tu rol"], advanced: ["Salir de la organización"], leaveButton: true },
+    { label: "admin, like any other", role: "admin", general: [], advanced: ["Salir de la organización"], leaveButton: true },
+    { label: "missing", role: undefined, general: [], advanced: ["Salir de la organización"], leaveButton: true },
+  ])("the role $label sees the blocks of its column", async ({ role, general, advanced, leaveButton }) => {
+    backend(detail({ role, ownerId: "u2", pendingJoins: [pendingJoin] }));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    await screen.findByRole("heading", { name: "Acme" });
+    const shown = (titles: string[]) => titles.filter((title) => screen.queryByRole("region", { name: title }) !== null);
+    expect(shown(generalBlocks)).toEqual(general);
+    await user.click(screen.getByRole("tab", { name: "Configuración avanzada" }));
+    expect(shown(advancedBlocks)).toEqual(advanced);
+    const leave = within(screen.getByRole("region", { name: "Salir de la organización" }));
+    expect(leave.queryByRole("button", { name: "Salir de la organización" }) !== null).toBe(leaveButton);
+  });
+});
+
 describe("owner actions", () => {
   it("renames with the trimmed name and reloads the workspace tree", async () => {
     const fake = backend();
