@@ -2,7 +2,8 @@ import { existsSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
-import { WebDriverSession } from "./webdriver-client";
+import { startProgram } from "./program";
+import type { WebDriverSession } from "./webdriver-client";
 
 let session: WebDriverSession;
 let echo: Server;
@@ -16,7 +17,7 @@ beforeAll(async () => {
   await new Promise<void>((resolve) => echo.listen(0, "127.0.0.1", () => resolve()));
   const address = echo.address();
   echoUrl = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}/echo?x=1`;
-  session = await WebDriverSession.start(inject("driverUrl"), inject("desktopBinary"));
+  session = await startProgram();
 });
 
 afterAll(async () => {
