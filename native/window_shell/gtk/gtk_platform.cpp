@@ -36,6 +36,21 @@ std::vector<std::string> process_arguments() {
   return arguments;
 }
 
+// GTK would end the process with status 1 and a warning of its own when the application starts;
+// checking first turns a missing display into a start failure like any other.
+Status open_display() {
+  if (gtk_init_check()) return success();
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  const char* x11 = g_getenv("DISPLAY");
+  std::string named;
+  if (wayland != nullptr && *wayland != '\0') named = wayland;
+  if (x11 != nullptr && *x11 != '\0') named += (named.empty() ? "" : ", ") + std::string(x11);
+  return make_error("no_display",
+                    named.empty()
+                        ? "cannot open display: neither WAYLAND_DISPLAY nor DISPLAY is set"
+                        : "cannot open display: " + named);
+}
+
 std::string storage_folder(const char* base, const std::string& identifier) {
   gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
   std::string folder(path);
@@ -58,6 +73,7 @@ class GtkPlatform final : public Platform {
   void attach(PlatformClient& client) override { client_ = &client; }
 
   Status create_runtime(const ShellContext& context) override {
+    if (auto display = open_display(); !display) return display;
     identifier_ = context.identifier;
     const char* id = g_application_id_is_valid(identifier_.c_str()) ? identifier_.c_str() : nullptr;
     application_ = adopt(gtk_application_new(id, G_APPLICATION_HANDLES_OPEN));
