@@ -55,6 +55,24 @@ class CommandBridgeTest : public ::testing::Test {
   std::shared_ptr<std::vector<std::string>> last_replies;
 };
 
+// A page may send any text; a million levels of nesting must end in one clear refusal, not in a
+// stack overflow, whether the key is granted or not.
+TEST_F(CommandBridgeTest, RefusesDeeplyNestedMessagesWithOneReply) {
+  const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+  const std::string refusal =
+      "error:the bridge message nests arrays and objects more than 128 levels deep";
+  ASSERT_EQ(send(R"({"cmd":"plugin:event|listen","args":{"event":"deep","handler":1}})").size(),
+            1u);
+  for (const std::string& message : {
+           R"({"cmd":"plugin:rec|echo","args":{"a":)" + deep + "}}",
+           R"({"cmd":"plugin:fs|write_file","args":{"data":)" + deep + "}}",
+           R"({"cmd":"plugin:event|emit","args":{"event":"deep","payload":)" + deep + "}}",
+       }) {
+    EXPECT_EQ(send(message), std::vector<std::string>{refusal}) << message.substr(0, 50);
+  }
+  EXPECT_TRUE(pages.empty());
+}
+
 TEST_F(CommandBridgeTest, EveryMessageGetsExactlyOneReply) {
   using Rows = std::vector<std::pair<std::string, std::string>>;
   const Rows rows = {
