@@ -2,7 +2,8 @@ import { existsSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
-import { startProgram } from "./program";
+import { rememberedSessionText } from "../browser/harness/session";
+import { startProgram, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
 
 let session: WebDriverSession;
@@ -21,7 +22,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await session?.end();
+  await stopProgram(session);
   await new Promise<void>((resolve) => (echo ? echo.close(() => resolve()) : resolve()));
 });
 
@@ -77,11 +78,9 @@ describe("the desktop window", () => {
     const workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
     const collectionId = await createCollection(workspace, { name: "Escritorio" });
     await createRequest(workspace, collectionId, { name: "Eco nativo", method: "GET", url: echoUrl });
-    const user = workspace.session;
-    const envelope = { state: { token: user.token, user: user.user, rememberMe: true, lastActiveWorkspaceId: null }, version: 0 };
     await session.execute(
       `localStorage.setItem("quarnhub-auth", arguments[0]); location.href = "app://localhost/workspace";`,
-      [JSON.stringify(envelope)],
+      [rememberedSessionText(workspace.session)],
     );
 
     await clickButton(`Abrir ${workspace.workspaceLabel}`);

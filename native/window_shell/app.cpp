@@ -21,6 +21,10 @@ ListenerId AppHandle::listen(std::string_view event, NativeEventHandler handler)
   return id ? *id : 0;
 }
 
+void AppHandle::keep_until_a_page_listens(std::string_view event) const {
+  app_->events().keep_until_a_page_listens(event);
+}
+
 StateRegistry& AppHandle::state() const { return app_->state(); }
 
 App::App(Parts parts)
