@@ -102,6 +102,62 @@ describe("the desktop window", () => {
     expect(refused).toEqual({ ok: false, value: "Command plugin:fs|write_file not allowed by ACL" });
   });
 
+  test("answers a message nested a million levels deep with one clear refusal, for any key, and lives on", async () => {
+    const replies = await session.executeAsync<string[]>(
+      `const done = arguments[arguments.length - 1];
+       const deep = "[".repeat(1_000_000) + "]".repeat(1_000_000);
+       const texts = [
+         '{"cmd":"plugin:app|name","args":{"a":' + deep + "}}",
+         '{"cmd":"plugin:fs|write_file","args":{"data":' + deep + "}}",
+         '{"cmd":"plugin:event|emit","args":{"event":"deep","payload":' + deep + "}}",
+       ];
+       Promise.all(texts.map((text) => window.__QUARN_SHELL_INTERNALS__.post(text).then((reply) => "ok:" + reply, (error) => "error:" + error.message)))
+         .then(done);`,
+    );
+    expect(replies).toEqual(Array(3).fill("error:the bridge message nests arrays and objects more than 128 levels deep"));
+    expect(await invokeFromPage("plugin:app|name", {})).toEqual({ ok: true, value: '"Quarn Hub"' });
+  });
+
+  test("a sandboxed frame with scripts in the window can neither invoke commands nor listen to events", async () => {
+    // Runs inside the frame, which reaches the message handler directly: it never gets the page script.
+    const probe = `(async () => {
+      const handler = window.webkit.messageHandlers.quarn;
+      const send = (text) => handler.postMessage(text).then((reply) => "ok:" + reply, (error) => "error:" + error.message);
+      const command = (cmd, args) => send(JSON.stringify({ cmd, args }));
+      parent.postMessage({
+        origin: String(window.origin),
+        pageScript: typeof window.__QUARN_SHELL_INTERNALS__,
+        name: await command("plugin:app|name", {}),
+        listen: await command("plugin:event|listen", { event: "deep-link-received", target: { kind: "Any" }, handler: 1 }),
+        fetch: await command("plugin:http|fetch", { clientConfig: { method: "GET", url: "https://example.com/", headers: [], data: null } }),
+        guessedToken: await send("0".repeat(64) + JSON.stringify({ cmd: "plugin:app|name", args: {} })),
+      }, "*");
+    })();`;
+    const answers = await session.executeAsync<Record<string, string>>(
+      `const done = arguments[arguments.length - 1];
+       const frame = document.createElement("iframe");
+       frame.sandbox = "allow-scripts";
+       frame.srcdoc = "<script>" + arguments[0] + "<" + "/script>";
+       window.addEventListener("message", function heard(event) {
+         if (event.source !== frame.contentWindow) return;
+         window.removeEventListener("message", heard);
+         frame.remove();
+         done(event.data);
+       });
+       document.body.append(frame);`,
+      [probe],
+    );
+    expect(answers).toEqual({
+      origin: "null",
+      pageScript: "undefined",
+      name: "error:Command plugin:app|name not allowed by ACL",
+      listen: "error:Command plugin:event|listen not allowed by ACL",
+      fetch: "error:Command plugin:http|fetch not allowed by ACL",
+      guessedToken: "error:the bridge message is not JSON",
+    });
+    expect(await invokeFromPage("plugin:app|name", {})).toEqual({ ok: true, value: '"Quarn Hub"' });
+  });
+
   test("leaves WebKit's sandbox on: /.flatpak-info is absent", () => {
     expect(existsSync("/.flatpak-info")).toBe(false);
   });
