@@ -61,13 +61,17 @@ describe("the desktop window", () => {
     expect(size).toEqual({ width: 1280, height: 800 });
   });
 
-  test("sends a request through the native HTTP bridge to a loopback server", async () => {
+  test.each([
+    ["a loopback address", "127.0.0.1"],
+    ["an international host name", "bücher.localhost"],
+  ])("sends a request through the native HTTP bridge to %s", async (_, host) => {
+    const url = echoUrl.replace("127.0.0.1", host);
     const fetched = await invokeFromPage("plugin:http|fetch", {
-      clientConfig: { method: "GET", url: echoUrl, headers: [["accept", "application/json"]], data: null },
+      clientConfig: { method: "GET", url, headers: [["accept", "application/json"]], data: null },
     });
-    expect(fetched.ok).toBe(true);
+    expect(fetched.ok, fetched.value).toBe(true);
     const sent = await invokeFromPage("plugin:http|fetch_send", { rid: JSON.parse(fetched.value) });
-    expect(sent.ok).toBe(true);
+    expect(sent.ok, sent.value).toBe(true);
     const answer = JSON.parse(sent.value) as { status: number; headers: [string, string][] };
     expect(answer.status).toBe(200);
     const headers = answer.headers.map(([name, value]) => [name.toLowerCase(), value]);
