@@ -162,6 +162,15 @@ describe("the desktop window", () => {
     expect(await invokeFromPage("plugin:app|name", {})).toEqual({ ok: true, value: '"Quarn Hub"' });
   });
 
+  test("speaks Spanish in the web view's own texts and prefers the dark theme", async () => {
+    const shown = await session.execute<{ language: string; bubble: string; dark: boolean }>(
+      `const field = document.createElement("input");
+       field.required = true;
+       return { language: navigator.language, bubble: field.validationMessage, dark: matchMedia("(prefers-color-scheme: dark)").matches };`,
+    );
+    expect(shown).toEqual({ language: "es-ES", bubble: "Rellene este campo", dark: true });
+  });
+
   test("leaves WebKit's sandbox on: /.flatpak-info is absent", () => {
     expect(existsSync("/.flatpak-info")).toBe(false);
   });

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <clocale>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -51,6 +52,22 @@ Status open_display() {
                         : "cannot open display: " + named);
 }
 
+// The built-in texts of GTK and of the web processes (validation bubbles, file dialogs) come from
+// gettext, which follows LANGUAGE, though not while the locale of messages is plain C. The web
+// processes inherit the environment, so this runs before the first of them starts.
+void prefer_spanish_texts() {
+  const char* chosen = g_getenv("LANGUAGE");
+  std::string languages = "es";
+  if (chosen != nullptr && *chosen != '\0') languages += std::string(":") + chosen;
+  g_setenv("LANGUAGE", languages.c_str(), TRUE);
+  const char* messages = setlocale(LC_MESSAGES, nullptr);
+  const bool plain_c = messages == nullptr || std::string_view(messages) == "C" ||
+                       std::string_view(messages) == "POSIX";
+  if (plain_c && setlocale(LC_MESSAGES, "C.UTF-8") != nullptr) {
+    g_setenv("LC_MESSAGES", "C.UTF-8", TRUE);
+  }
+}
+
 std::string storage_folder(const char* base, const std::string& identifier) {
   gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
   std::string folder(path);
@@ -74,6 +91,7 @@ class GtkPlatform final : public Platform {
 
   Status create_runtime(const ShellContext& context) override {
     if (auto display = open_display(); !display) return display;
+    prefer_spanish_texts();
     identifier_ = context.identifier;
     const char* id = g_application_id_is_valid(identifier_.c_str()) ? identifier_.c_str() : nullptr;
     application_ = adopt(gtk_application_new(id, G_APPLICATION_HANDLES_OPEN));
@@ -188,6 +206,7 @@ class GtkPlatform final : public Platform {
   static void on_startup(GApplication* /*application*/, gpointer self) noexcept {
     auto& platform = *static_cast<GtkPlatform*>(self);
     try {
+      platform.follow_the_pages_dark_theme();
       platform.create_web_context();
       if (platform.menubar_) {
         gtk_application_set_menubar(platform.application_.get(),
@@ -267,8 +286,20 @@ class GtkPlatform final : public Platform {
     gtk_window_destroy(GTK_WINDOW(window));
   }
 
+  // The pages have one dark theme; GTK's own pop-ups of their form controls (select lists, date
+  // pickers, validation bubbles) would otherwise come up light.
+  static void follow_the_pages_dark_theme() {
+    if (GtkSettings* settings = gtk_settings_get_default()) {
+      g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    }
+  }
+
   void create_web_context() {
     web_context_ = adopt(webkit_web_context_new());
+    // The pages speak Spanish, and so do the web view's own texts (validation bubbles) and the
+    // day/month/year order of its date fields.
+    const char* languages[] = {"es-ES", "es", nullptr};
+    webkit_web_context_set_preferred_languages(web_context_.get(), languages);
     const std::string data = storage_folder(g_get_user_data_dir(), identifier_);
     const std::string cache = storage_folder(g_get_user_cache_dir(), identifier_);
     network_session_ = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
