@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include <clocale>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -37,15 +36,22 @@ std::vector<std::string> process_arguments() {
   return arguments;
 }
 
+// An environment variable's value, or nullptr when it is unset or empty.
+const char* set_or_null(const char* name) {
+  const char* value = g_getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 // GTK would end the process with status 1 and a warning of its own when the application starts;
 // checking first turns a missing display into a start failure like any other.
 Status open_display() {
   if (gtk_init_check()) return success();
-  const char* wayland = g_getenv("WAYLAND_DISPLAY");
-  const char* x11 = g_getenv("DISPLAY");
   std::string named;
-  if (wayland != nullptr && *wayland != '\0') named = wayland;
-  if (x11 != nullptr && *x11 != '\0') named += (named.empty() ? "" : ", ") + std::string(x11);
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (const char* display = set_or_null(variable)) {
+      named += (named.empty() ? "" : ", ") + std::string(display);
+    }
+  }
   return make_error("no_display",
                     named.empty()
                         ? "cannot open display: neither WAYLAND_DISPLAY nor DISPLAY is set"
@@ -54,18 +60,17 @@ Status open_display() {
 
 // The built-in texts of GTK and of the web processes (validation bubbles, file dialogs) come from
 // gettext, which follows LANGUAGE, though not while the locale of messages is plain C. The web
-// processes inherit the environment, so this runs before the first of them starts.
+// processes inherit the environment. This runs before GTK reads the locale and starts threads.
 void prefer_spanish_texts() {
-  const char* chosen = g_getenv("LANGUAGE");
-  std::string languages = "es";
-  if (chosen != nullptr && *chosen != '\0') languages += std::string(":") + chosen;
+  const char* chosen = set_or_null("LANGUAGE");
+  const std::string languages = chosen != nullptr ? std::string("es:") + chosen : "es";
   g_setenv("LANGUAGE", languages.c_str(), TRUE);
-  const char* messages = setlocale(LC_MESSAGES, nullptr);
+  if (set_or_null("LC_ALL") != nullptr) return;  // the user's choice for every category
+  const char* messages = set_or_null("LC_MESSAGES");
+  if (messages == nullptr) messages = set_or_null("LANG");
   const bool plain_c = messages == nullptr || std::string_view(messages) == "C" ||
                        std::string_view(messages) == "POSIX";
-  if (plain_c && setlocale(LC_MESSAGES, "C.UTF-8") != nullptr) {
-    g_setenv("LC_MESSAGES", "C.UTF-8", TRUE);
-  }
+  if (plain_c) g_setenv("LC_MESSAGES", "C.UTF-8", TRUE);
 }
 
 std::string storage_folder(const char* base, const std::string& identifier) {
@@ -90,8 +95,8 @@ class GtkPlatform final : public Platform {
   void attach(PlatformClient& client) override { client_ = &client; }
 
   Status create_runtime(const ShellContext& context) override {
-    if (auto display = open_display(); !display) return display;
     prefer_spanish_texts();
+    if (auto display = open_display(); !display) return display;
     identifier_ = context.identifier;
     const char* id = g_application_id_is_valid(identifier_.c_str()) ? identifier_.c_str() : nullptr;
     application_ = adopt(gtk_application_new(id, G_APPLICATION_HANDLES_OPEN));
