@@ -1,25 +1,16 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { createServer } from "node:net";
 import { join, resolve } from "node:path";
 import type { TestProject } from "vitest/node";
 import { startBackend } from "../browser/harness/backend-server";
 import { freePort } from "../browser/harness/free-port";
+import { apiBaseUrl as pagesBackendUrl } from "../../shared/config";
+import { startBackendProxy } from "./backend-proxy";
 
-// The pages in the program's asset table were built against the default back-end address.
-const BACKEND_PORT = 4000;
 const projectRoot = resolve(new URL(".", import.meta.url).pathname, "../..");
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function portIsFree(port: number): Promise<boolean> {
-  return new Promise((done) => {
-    const probe = createServer();
-    probe.once("error", () => done(false));
-    probe.listen(port, "127.0.0.1", () => probe.close(() => done(true)));
-  });
-}
 
 async function waitForHttp(url: string, timeoutMs: number): Promise<void> {
   const deadline = Date.now() + timeoutMs;
@@ -56,8 +47,12 @@ async function removeOnceQuiet(folder: string, timeoutMs: number): Promise<void>
 }
 
 /**
- * Starts the reference back end on a temporary database and WebKitWebDriver, and gives the program a
- * fresh data folder, so storage from earlier runs or from the user's own program never leaks in.
+ * Starts the reference back end on a free port with a temporary database and WebKitWebDriver, and
+ * gives the program a fresh data folder, so storage from earlier runs or from the user's own program
+ * never leaks in. The pages in the program's asset table call the back-end address they were built
+ * with (as this environment would build them); the program's web view reaches the back end under
+ * test through a proxy (WebDriver's proxy capability), so a program or back end already listening at
+ * that address does not matter.
  */
 export default async function setup(project: TestProject): Promise<() => Promise<void>> {
   const binary = process.env.QUARN_DESKTOP_BINARY ?? "";
@@ -68,11 +63,14 @@ export default async function setup(project: TestProject): Promise<() => Promise
   process.env.XDG_CACHE_HOME = join(home, "cache");
   process.env.XDG_CONFIG_HOME = join(home, "config");
 
-  if (!(await portIsFree(BACKEND_PORT))) {
-    throw new Error(`port ${BACKEND_PORT} is taken: stop the running back end before the desktop tests`);
-  }
-  const backend = await startBackend(projectRoot, BACKEND_PORT, join(home, "backend.sqlite"));
-  project.provide("apiBaseUrl", `http://127.0.0.1:${BACKEND_PORT}`);
+  const backendPort = await freePort();
+  const backendUrl = `http://127.0.0.1:${backendPort}`;
+  const backend = await startBackend(projectRoot, backendPort, join(home, "backend.sqlite"));
+  const proxy = await startBackendProxy(pagesBackendUrl, backendUrl);
+  const proxyAddress = proxy.address();
+  const proxyPort = typeof proxyAddress === "object" && proxyAddress ? proxyAddress.port : 0;
+  project.provide("apiBaseUrl", backendUrl);
+  project.provide("backendProxy", `127.0.0.1:${proxyPort}`);
 
   const driverPort = await freePort();
   const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${driverPort}`], { stdio: "ignore", env: process.env });
@@ -85,6 +83,8 @@ export default async function setup(project: TestProject): Promise<() => Promise
     const driverEnded = new Promise((resolve) => (driver.exitCode !== null ? resolve(null) : driver.once("exit", resolve)));
     driver.kill();
     await Promise.race([driverEnded, sleep(5_000)]);
+    proxy.closeAllConnections();
+    await new Promise<void>((resolve) => proxy.close(() => resolve()));
     await backend.stop();
     await removeOnceQuiet(home, 15_000);
   };
@@ -94,6 +94,8 @@ declare module "vitest" {
   export interface ProvidedContext {
     driverUrl: string;
     desktopBinary: string;
+    /** "host:port" of the proxy through which the program's web view reaches the back end. */
+    backendProxy: string;
     apiBaseUrl: string;
   }
 }

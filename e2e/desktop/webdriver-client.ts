@@ -18,9 +18,12 @@ export class WebDriverSession {
     readonly sessionId: string,
   ) {}
 
-  static async start(driverUrl: string, binary: string, args: string[] = ["--automation"]): Promise<WebDriverSession> {
+  /** Starts the program with these arguments; its web view's http traffic goes through `httpProxy` ("host:port"). */
+  static async start(driverUrl: string, binary: string, args: string[], httpProxy: string): Promise<WebDriverSession> {
     const answer = await call<{ sessionId: string }>(driverUrl, "POST", "/session", {
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args } } },
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args }, proxy: { proxyType: "manual", httpProxy } },
+      },
     });
     return new WebDriverSession(driverUrl, answer.sessionId);
   }

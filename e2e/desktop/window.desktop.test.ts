@@ -2,7 +2,9 @@ import { existsSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
-import { WebDriverSession } from "./webdriver-client";
+import { rememberedSessionText } from "../browser/harness/session";
+import { startProgram, stopProgram } from "./program";
+import type { WebDriverSession } from "./webdriver-client";
 
 let session: WebDriverSession;
 let echo: Server;
@@ -16,11 +18,11 @@ beforeAll(async () => {
   await new Promise<void>((resolve) => echo.listen(0, "127.0.0.1", () => resolve()));
   const address = echo.address();
   echoUrl = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}/echo?x=1`;
-  session = await WebDriverSession.start(inject("driverUrl"), inject("desktopBinary"));
+  session = await startProgram();
 });
 
 afterAll(async () => {
-  await session?.end();
+  await stopProgram(session);
   await new Promise<void>((resolve) => (echo ? echo.close(() => resolve()) : resolve()));
 });
 
@@ -59,13 +61,17 @@ describe("the desktop window", () => {
     expect(size).toEqual({ width: 1280, height: 800 });
   });
 
-  test("sends a request through the native HTTP bridge to a loopback server", async () => {
+  test.each([
+    ["a loopback address", "127.0.0.1"],
+    ["an international host name", "bücher.localhost"],
+  ])("sends a request through the native HTTP bridge to %s", async (_, host) => {
+    const url = echoUrl.replace("127.0.0.1", host);
     const fetched = await invokeFromPage("plugin:http|fetch", {
-      clientConfig: { method: "GET", url: echoUrl, headers: [["accept", "application/json"]], data: null },
+      clientConfig: { method: "GET", url, headers: [["accept", "application/json"]], data: null },
     });
-    expect(fetched.ok).toBe(true);
+    expect(fetched.ok, fetched.value).toBe(true);
     const sent = await invokeFromPage("plugin:http|fetch_send", { rid: JSON.parse(fetched.value) });
-    expect(sent.ok).toBe(true);
+    expect(sent.ok, sent.value).toBe(true);
     const answer = JSON.parse(sent.value) as { status: number; headers: [string, string][] };
     expect(answer.status).toBe(200);
     const headers = answer.headers.map(([name, value]) => [name.toLowerCase(), value]);
@@ -76,11 +82,9 @@ describe("the desktop window", () => {
     const workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
     const collectionId = await createCollection(workspace, { name: "Escritorio" });
     await createRequest(workspace, collectionId, { name: "Eco nativo", method: "GET", url: echoUrl });
-    const user = workspace.session;
-    const envelope = { state: { token: user.token, user: user.user, rememberMe: true, lastActiveWorkspaceId: null }, version: 0 };
     await session.execute(
       `localStorage.setItem("quarnhub-auth", arguments[0]); location.href = "app://localhost/workspace";`,
-      [JSON.stringify(envelope)],
+      [rememberedSessionText(workspace.session)],
     );
 
     await clickButton(`Abrir ${workspace.workspaceLabel}`);
@@ -100,6 +104,71 @@ describe("the desktop window", () => {
   test('refuses a key that is not granted with "Command … not allowed by ACL"', async () => {
     const refused = await invokeFromPage("plugin:fs|write_file", { path: "/tmp/x", data: [] });
     expect(refused).toEqual({ ok: false, value: "Command plugin:fs|write_file not allowed by ACL" });
+  });
+
+  test("answers a message nested a million levels deep with one clear refusal, for any key, and lives on", async () => {
+    const replies = await session.executeAsync<string[]>(
+      `const done = arguments[arguments.length - 1];
+       const deep = "[".repeat(1_000_000) + "]".repeat(1_000_000);
+       const texts = [
+         '{"cmd":"plugin:app|name","args":{"a":' + deep + "}}",
+         '{"cmd":"plugin:fs|write_file","args":{"data":' + deep + "}}",
+         '{"cmd":"plugin:event|emit","args":{"event":"deep","payload":' + deep + "}}",
+       ];
+       Promise.all(texts.map((text) => window.__QUARN_SHELL_INTERNALS__.post(text).then((reply) => "ok:" + reply, (error) => "error:" + error.message)))
+         .then(done);`,
+    );
+    expect(replies).toEqual(Array(3).fill("error:the bridge message nests arrays and objects more than 128 levels deep"));
+    expect(await invokeFromPage("plugin:app|name", {})).toEqual({ ok: true, value: '"Quarn Hub"' });
+  });
+
+  test("a sandboxed frame with scripts in the window can neither invoke commands nor listen to events", async () => {
+    // Runs inside the frame, which reaches the message handler directly: it never gets the page script.
+    const probe = `(async () => {
+      const handler = window.webkit.messageHandlers.quarn;
+      const send = (text) => handler.postMessage(text).then((reply) => "ok:" + reply, (error) => "error:" + error.message);
+      const command = (cmd, args) => send(JSON.stringify({ cmd, args }));
+      parent.postMessage({
+        origin: String(window.origin),
+        pageScript: typeof window.__QUARN_SHELL_INTERNALS__,
+        name: await command("plugin:app|name", {}),
+        listen: await command("plugin:event|listen", { event: "deep-link-received", target: { kind: "Any" }, handler: 1 }),
+        fetch: await command("plugin:http|fetch", { clientConfig: { method: "GET", url: "https://example.com/", headers: [], data: null } }),
+        guessedToken: await send("0".repeat(64) + JSON.stringify({ cmd: "plugin:app|name", args: {} })),
+      }, "*");
+    })();`;
+    const answers = await session.executeAsync<Record<string, string>>(
+      `const done = arguments[arguments.length - 1];
+       const frame = document.createElement("iframe");
+       frame.sandbox = "allow-scripts";
+       frame.srcdoc = "<script>" + arguments[0] + "<" + "/script>";
+       window.addEventListener("message", function heard(event) {
+         if (event.source !== frame.contentWindow) return;
+         window.removeEventListener("message", heard);
+         frame.remove();
+         done(event.data);
+       });
+       document.body.append(frame);`,
+      [probe],
+    );
+    expect(answers).toEqual({
+      origin: "null",
+      pageScript: "undefined",
+      name: "error:Command plugin:app|name not allowed by ACL",
+      listen: "error:Command plugin:event|listen not allowed by ACL",
+      fetch: "error:Command plugin:http|fetch not allowed by ACL",
+      guessedToken: "error:the bridge message is not JSON",
+    });
+    expect(await invokeFromPage("plugin:app|name", {})).toEqual({ ok: true, value: '"Quarn Hub"' });
+  });
+
+  test("speaks Spanish in the web view's own texts and prefers the dark theme", async () => {
+    const shown = await session.execute<{ language: string; bubble: string; dark: boolean }>(
+      `const field = document.createElement("input");
+       field.required = true;
+       return { language: navigator.language, bubble: field.validationMessage, dark: matchMedia("(prefers-color-scheme: dark)").matches };`,
+    );
+    expect(shown).toEqual({ language: "es-ES", bubble: "Rellene este campo", dark: true });
   });
 
   test("leaves WebKit's sandbox on: /.flatpak-info is absent", () => {

@@ -37,7 +37,7 @@ struct Url {
 };
 
 // Parses `input`, resolving it against `base` when it is relative. Fails with code "invalid_url"
-// (or "invalid_host", or "idna_unsupported" for internationalised host names).
+// (or "invalid_host", an international host name that domain to ASCII refuses included).
 Result<Url> parse_url(std::string_view input, const Url* base = nullptr);
 Result<Url> parse_url(std::string_view input, std::string_view base);
 

@@ -1,5 +1,8 @@
 #include "base/url_host.h"
 
+#include <idn2.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,6 +34,38 @@ std::vector<std::string_view> split_dots(std::string_view text) {
     parts.push_back(text.substr(start, dot - start));
     start = dot + 1;
   }
+}
+
+bool needs_idna_processing(std::string_view domain) {
+  const bool ascii = std::all_of(domain.begin(), domain.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return true;
+  const auto labels = split_dots(domain);
+  return std::any_of(labels.begin(), labels.end(), [](std::string_view label) {
+    return label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
+           label[2] == '-' && label[3] == '-';
+  });
+}
+
+// The URL Standard's domain to ASCII, not strict: UTS #46 ToASCII with non-transitional
+// processing, done by libidn2. An ASCII domain without punycode labels only needs lower-casing.
+Result<std::string> domain_to_ascii(const std::string& domain) {
+  if (!needs_idna_processing(domain)) {
+    std::string lowered;
+    lowered.reserve(domain.size());
+    for (const char c : domain) lowered += ascii_lower(c);
+    return lowered;
+  }
+  // A C text ends at the first NUL, which no host may hold anyway.
+  if (domain.find('\0') != std::string::npos) return make_error("idna", "NUL in host");
+  char* converted = nullptr;
+  const int status =
+      idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(domain.c_str()),
+                     reinterpret_cast<std::uint8_t**>(&converted), IDN2_NONTRANSITIONAL);
+  if (status != IDN2_OK) return make_error("idna", idn2_strerror(status));
+  std::string ascii(converted);
+  idn2_free(converted);
+  return ascii;
 }
 
 // Parses one dotted part the way inet_aton does: decimal, 0x hexadecimal, or 0-prefixed octal.
@@ -268,22 +303,9 @@ Result<std::string> parse_host(std::string_view input, HostKind kind) {
     }
     return percent_encode(input, EncodeSet::c0_control);
   }
-  const std::string domain = percent_decode(input);
-  std::string ascii;
-  ascii.reserve(domain.size());
-  for (const char ch : domain) {
-    if (static_cast<unsigned char>(ch) >= 0x80) {
-      return make_error("idna_unsupported", "internationalised host names are not supported: \"" +
-                                                std::string(input) + "\"");
-    }
-    ascii += ascii_lower(ch);
-  }
-  for (const auto label : split_dots(ascii)) {
-    if (label.substr(0, 4) == "xn--") {
-      return make_error("idna_unsupported",
-                        "punycode host labels are not supported: \"" + std::string(input) + "\"");
-    }
-  }
+  auto converted = domain_to_ascii(percent_decode(input));
+  if (!converted) return invalid_host(input, converted.error().message);
+  const std::string ascii = std::move(converted).value();
   if (ascii.empty()) return invalid_host(input, "empty host");
   for (const char c : ascii) {
     if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {

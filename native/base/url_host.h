@@ -11,7 +11,8 @@ enum class HostKind { special, opaque };
 
 // Parses the host part of a URL and returns its serialisation: a lower-case domain, a dotted
 // IPv4 address, a bracketed IPv6 address, or (for non-special schemes) a percent-encoded opaque
-// host. Domains that would need IDNA mapping fail with the code "idna_unsupported".
+// host. A domain goes through the URL Standard's domain to ASCII (UTS #46,
+// non-transitional), so international names come out as punycode.
 Result<std::string> parse_host(std::string_view input, HostKind kind);
 
 // Parses the text between the brackets of an IPv6 host and returns its canonical form.

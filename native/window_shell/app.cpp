@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "window_shell/page_script.h"
+#include "window_shell/top_frame_token.h"
 
 namespace quarn::shell {
 namespace {
@@ -21,6 +22,10 @@ ListenerId AppHandle::listen(std::string_view event, NativeEventHandler handler)
   return id ? *id : 0;
 }
 
+void AppHandle::keep_until_a_page_listens(std::string_view event) const {
+  app_->events().keep_until_a_page_listens(event);
+}
+
 StateRegistry& AppHandle::state() const { return app_->state(); }
 
 App::App(Parts parts)
@@ -36,8 +41,11 @@ Result<std::shared_ptr<App>> App::build(Parts parts) {
   if (!parts.platform) return null_platform_error();
   if (!parts.context.access) return make_error("no_access", "the context has no access decision");
   if (!parts.context.assets) return make_error("no_assets", "the context has no asset source");
+  auto token = make_top_frame_token();
+  if (!token) return token.error();
   // Step one: the application record from the context, the plugin list and the setup hook.
   auto app = std::make_shared<App>(std::move(parts));
+  app->top_frame_token_ = std::move(token).value();
   if (auto built = app->build_steps(); !built) return built.error();
   return app;
 }
@@ -148,7 +156,10 @@ void App::on_urls_opened(const std::vector<std::string>& urls) {
 }
 
 void App::on_command(std::string_view message, const CommandOrigin& origin, TextReply reply) {
-  bridge_.dispatch(message, origin, std::move(reply));
+  CommandOrigin sender = origin;
+  sender.frame =
+      take_top_frame_token(message, top_frame_token_) ? SenderFrame::top : SenderFrame::nested;
+  bridge_.dispatch(message, sender, std::move(reply));
 }
 
 void App::on_page_committed(std::string_view webview_label) {
@@ -158,7 +169,7 @@ void App::on_page_committed(std::string_view webview_label) {
 std::string App::page_script() const {
   std::vector<std::string> scripts;
   for (const auto& plugin : plugins_) scripts.push_back(plugin->page_script());
-  return shell::page_script(scripts);
+  return shell::page_script(scripts, top_frame_token_);
 }
 
 AssetResponse App::serve_asset(std::string_view request_path) const {

@@ -29,6 +29,8 @@ class AppHandle {
   Status emit(std::string_view event, const Json& payload) const;
   // Listens at application level, for events emitted to any target.
   ListenerId listen(std::string_view event, NativeEventHandler handler) const;
+  // Emits of this event that no page hears wait for the next page listener of it.
+  void keep_until_a_page_listens(std::string_view event) const;
   StateRegistry& state() const;
 
   App& app() const { return *app_; }
@@ -68,6 +70,8 @@ class App final : public PluginHost,
   // …).
   const std::vector<std::string>& start_log() const { return start_log_; }
   const ShellContext& context() const { return context_; }
+  // What the page script puts in front of every message of the top frame.
+  const std::string& top_frame_token() const { return top_frame_token_; }
   EventBus& events() { return events_; }
   AppHandle handle() { return AppHandle(shared_from_this()); }
 
@@ -107,6 +111,7 @@ class App final : public PluginHost,
   std::vector<std::unique_ptr<CoreService>> services_;
   std::vector<std::string> start_log_;
   RunEventCallback on_event_;
+  std::string top_frame_token_;
   bool started_ = false;
 };
 

@@ -45,7 +45,27 @@ Result<ListenerId> EventBus::listen_page(std::string_view name, EventTarget filt
   const ListenerId id = next_id_++;
   page_listeners_.push_back(
       {id, std::string(name), std::move(filter), std::move(webview_label), handler_id});
+  hand_kept_events_to(page_listeners_.back());
   return id;
+}
+
+void EventBus::hand_kept_events_to(const PageListener& listener) {
+  // A copy: a delivery may change the list of page listeners.
+  const PageListener to = listener;
+  for (auto kept = kept_.begin(); kept != kept_.end();) {
+    if (kept->name != to.name || !admits(to.filter, kept->target)) {
+      ++kept;
+      continue;
+    }
+    // A page that cannot take the event loses it, as it would have at emit time.
+    (void)pages_.deliver(to.webview_label, to.handler_id,
+                         event_text(to.name, to.id, kept->payload_text));
+    kept = kept_.erase(kept);
+  }
+}
+
+void EventBus::keep_until_a_page_listens(std::string_view name) {
+  kept_names_.insert(std::string(name));
 }
 
 void EventBus::unlisten_page(std::string_view name, ListenerId id) {
@@ -84,11 +104,16 @@ Status EventBus::emit_to(const EventTarget& target, std::string_view name, const
 
   // A page callback may unlisten from inside the delivery; walk a copy.
   const auto pages = page_listeners_;
+  bool heard_by_a_page = false;
   for (const auto& listener : pages) {
     if (listener.name != name || !admits(listener.filter, target)) continue;
+    heard_by_a_page = true;
     auto delivered = pages_.deliver(listener.webview_label, listener.handler_id,
                                     event_text(name, listener.id, message.payload_text));
     if (!delivered) return delivered;
+  }
+  if (!heard_by_a_page && kept_names_.contains(name)) {
+    kept_.push_back({std::string(name), target, message.payload_text});
   }
 
   PendingDelivery delivery{{}, std::move(message)};

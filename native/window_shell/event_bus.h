@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,13 +44,16 @@ class PageEventSink {
 // Events between pages and native code, all on the main thread. An event reaches only the listeners
 // registered when it is emitted: pages first, then native listeners. An emit made while native
 // listeners are being run reaches the pages at once, and its native delivery waits until the
-// running one has ended, so listeners never run inside each other.
+// running one has ended, so listeners never run inside each other. The one exception are the
+// events named in keep_until_a_page_listens: what of them reaches no page waits for the next page
+// listener.
 class EventBus {
  public:
   explicit EventBus(PageEventSink& pages) : pages_(pages) {}
 
   static Status check_event_name(std::string_view name);
 
+  // A page listener of a kept event first hears, in order, the emits of it that reached no page.
   Result<ListenerId> listen_page(std::string_view name, EventTarget filter,
                                  std::string webview_label, std::uint64_t handler_id);
   void unlisten_page(std::string_view name, ListenerId id);
@@ -59,6 +63,10 @@ class EventBus {
 
   Result<ListenerId> listen(std::string_view name, EventTarget filter, NativeEventHandler handler);
   void unlisten(ListenerId id);
+
+  // Emits of this event that reach no page are kept, in order, and handed to the next page listener
+  // of that name when it registers: a page that is still loading would otherwise never hear them.
+  void keep_until_a_page_listens(std::string_view name);
 
   Status emit(std::string_view name, const Json& payload);
   Status emit_to(const EventTarget& target, std::string_view name, const Json& payload);
@@ -79,6 +87,11 @@ class EventBus {
     EventTarget filter;
     std::shared_ptr<NativeEventHandler> handler;
   };
+  struct KeptEvent {
+    std::string name;
+    EventTarget target;
+    std::string payload_text;
+  };
   struct PendingDelivery {
     std::vector<NativeListener> listeners;
     EventMessage message;
@@ -86,12 +99,15 @@ class EventBus {
 
   bool still_listening(ListenerId id) const;
   void run_native_deliveries();
+  void hand_kept_events_to(const PageListener& listener);
 
   PageEventSink& pages_;
   ListenerId next_id_ = 1;
   std::vector<PageListener> page_listeners_;
   std::vector<NativeListener> native_listeners_;
   std::deque<PendingDelivery> pending_;
+  std::set<std::string, std::less<>> kept_names_;
+  std::deque<KeptEvent> kept_;
   bool delivering_ = false;
 };
 

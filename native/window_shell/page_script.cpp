@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kBridgeScript = R"JS((function () {
   "use strict";
   if (window.__QUARN_SHELL_INTERNALS__) return;
+  var token = TOP_FRAME_TOKEN;
   var callbacks = new Map();
   var internals = {
     post: function (text) {
@@ -17,7 +18,7 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
       var handler = handlers && handlers[HANDLER_NAME];
       if (!handler) return Promise.reject(new Error("the desktop bridge is not available"));
       if (typeof text !== "string") return Promise.reject(new Error("the desktop bridge carries JSON text only"));
-      return handler.postMessage(text).then(function (reply) { return String(reply); });
+      return handler.postMessage(token + text).then(function (reply) { return String(reply); });
     },
     callbacks: callbacks,
     deliver: function (handlerId, eventText) {
@@ -38,8 +39,10 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 
 }  // namespace
 
-std::string page_script(const std::vector<std::string>& plugin_scripts) {
+std::string page_script(const std::vector<std::string>& plugin_scripts,
+                        std::string_view top_frame_token) {
   std::string script(kBridgeScript);
+  replace_all(script, "TOP_FRAME_TOKEN", nlohmann::json(top_frame_token).dump());
   replace_all(script, "HANDLER_NAME", nlohmann::json(kBridgeHandlerName).dump());
   replace_all(script, "SHELL_VERSION", nlohmann::json(kShellVersion).dump());
   for (const auto& plugin_script : plugin_scripts) {

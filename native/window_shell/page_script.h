@@ -11,7 +11,9 @@ inline constexpr std::string_view kBridgeHandlerName = "quarn";
 
 // The page globals window.__QUARN_SHELL_INTERNALS__ (post, callbacks, deliver) and
 // window.__QUARN_SHELL__ (version), followed by the plugins' own page scripts, each isolated so
-// that one failing script does not stop the others.
-std::string page_script(const std::vector<std::string>& plugin_scripts);
+// that one failing script does not stop the others. `post` puts the top frame's token in front of
+// every message (see top_frame_token.h); the script is injected into the top frame only.
+std::string page_script(const std::vector<std::string>& plugin_scripts,
+                        std::string_view top_frame_token);
 
 }  // namespace quarn::shell

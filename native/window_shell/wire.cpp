@@ -7,6 +7,30 @@ namespace {
 
 constexpr std::string_view kBytesKey = "$bytes";
 
+// One pass over the text that counts open arrays and objects outside strings; text that is not JSON
+// is left to the parser to refuse.
+bool nests_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char symbol = text[at];
+    if (in_string) {
+      if (symbol == '\\') {
+        ++at;
+      } else if (symbol == '"') {
+        in_string = false;
+      }
+    } else if (symbol == '"') {
+      in_string = true;
+    } else if (symbol == '[' || symbol == '{') {
+      if (++depth > limit) return true;
+    } else if ((symbol == ']' || symbol == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 bool is_bytes_envelope(const Json& value) {
   return value.is_object() && value.size() == 1 && value.begin().key() == kBytesKey &&
          value.begin().value().is_string();
@@ -64,6 +88,10 @@ void write_value(const Json& value, std::string& out) {
 }  // namespace
 
 Result<Json> decode_wire(std::string_view text) {
+  if (nests_deeper_than(text, kMaxWireDepth)) {
+    return make_error("too_deep", "the bridge message nests arrays and objects more than " +
+                                      std::to_string(kMaxWireDepth) + " levels deep");
+  }
   Json value = Json::parse(text, nullptr, false);
   if (value.is_discarded()) return make_error("invalid_json", "the bridge message is not JSON");
   if (auto status = unwrap_bytes(value); !status) return status.error();

@@ -32,6 +32,9 @@ void forward_new_urls(const shell::AppHandle& app, std::string_view payload_text
 
 Status setup_deep_links(const shell::AppHandle& app) {
   const shell::AppHandle own = app;
+  // The page in the window has not loaded yet: links of a cold start, and any that come while no
+  // page listens, wait for the page's listener instead of being lost.
+  own.keep_until_a_page_listens(kDeepLinkReceivedEvent);
   auto current = own.state().get<shell::DeepLinkLinks>()->get_current();
   if (!current) {
     log::warn("deep-link get_current: " + current.error().message);

@@ -13,7 +13,8 @@ inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
 inline constexpr std::string_view kDeepLinkReceivedEvent = "deep-link-received";
 
 // The setup hook: forwards the links the deep-link plugin already holds and subscribes to new ones
-// for the life of the application. Never fails.
+// for the life of the application; links that no page hears wait for the next page listener.
+// Never fails.
 Status setup_deep_links(const shell::AppHandle& app);
 
 // Handler of "deep-link://new-url": a payload that is not a JSON array of absolute URLs is dropped

@@ -8,7 +8,7 @@
 namespace quarn::shell {
 namespace {
 
-const CommandOrigin main_page{"main", "app://localhost/index.html"};
+const CommandOrigin main_page{"main", "app://localhost/index.html", SenderFrame::top};
 
 std::string refusal(std::string_view key) {
   return "Command " + std::string(key) + " not allowed by ACL";
@@ -70,34 +70,40 @@ TEST_F(CommandDecision, MatchesTheWindowLabelAgainstTheGrantsPattern) {
       {"mai", false}, {"", false},     {"settings", false},
   };
   for (const auto& row : rows) {
-    const auto status =
-        decision.check_command("plugin:http|fetch", {row.label, "app://localhost/index.html"});
+    const auto status = decision.check_command(
+        "plugin:http|fetch", {row.label, "app://localhost/index.html", SenderFrame::top});
     EXPECT_EQ(static_cast<bool>(status), row.admitted) << row.label;
   }
 }
 
-TEST_F(CommandDecision, AdmitsOnlyTheApplicationsOwnPages) {
+TEST_F(CommandDecision, AdmitsOnlyTheTopFrameOfTheApplicationsOwnPages) {
   struct Row {
     std::string page_url;
+    SenderFrame frame;
     bool admitted;
   };
   const std::vector<Row> rows = {
-      {"app://localhost/index.html", true},
-      {"app://localhost/workspace?id=1#top", true},
-      {"app://localhost", true},
-      {"app://localhost/", true},
-      {"app://localhost.example.com/index.html", false},
-      {"app://localhost:8080/index.html", false},
-      {"app://user@localhost/index.html", false},
-      {"app://other/index.html", false},
-      {"http://localhost/index.html", false},
-      {"https://example.com/", false},
-      {"about:blank", false},
-      {"", false},
+      {"app://localhost/index.html", SenderFrame::top, true},
+      {"app://localhost/workspace?id=1#top", SenderFrame::top, true},
+      {"app://localhost", SenderFrame::top, true},
+      {"app://localhost/", SenderFrame::top, true},
+      {"app://localhost/index.html", SenderFrame::nested, false},
+      {"app://localhost/", SenderFrame::nested, false},
+      {"app://localhost.example.com/index.html", SenderFrame::top, false},
+      {"app://localhost:8080/index.html", SenderFrame::top, false},
+      {"app://user@localhost/index.html", SenderFrame::top, false},
+      {"app://other/index.html", SenderFrame::top, false},
+      {"http://localhost/index.html", SenderFrame::top, false},
+      {"https://example.com/", SenderFrame::top, false},
+      {"about:blank", SenderFrame::top, false},
+      {"", SenderFrame::top, false},
   };
-  for (const auto& row : rows) {
-    const auto status = decision.check_command("plugin:event|listen", {"main", row.page_url});
-    EXPECT_EQ(static_cast<bool>(status), row.admitted) << row.page_url;
+  for (const std::string key : {"plugin:event|listen", "plugin:http|fetch", "plugin:app|name"}) {
+    for (const auto& row : rows) {
+      const auto status = decision.check_command(key, {"main", row.page_url, row.frame});
+      EXPECT_EQ(static_cast<bool>(status), row.admitted)
+          << key << " " << row.page_url << (row.frame == SenderFrame::top ? " top" : " nested");
+    }
   }
 }
 
@@ -120,23 +126,29 @@ TEST(CommandDecisionRules, DenyWinsOverAllow) {
   const AuthorityAccessDecision decision(authority);
   EXPECT_EQ(message_of(decision.check_command("plugin:fs|read_file", main_page)),
             refusal("plugin:fs|read_file"));
-  EXPECT_TRUE(decision.check_command("plugin:fs|read_file", {"other", main_page.page_url}));
+  EXPECT_TRUE(decision.check_command("plugin:fs|read_file",
+                                     {"other", main_page.page_url, SenderFrame::top}));
 }
 
 TEST(CommandDecisionRules, WindowPatternsAreGlobs) {
   const auto authority = authority_with({{"plugin:app|name", {grant_for("edit-*")}}}, {});
   const AuthorityAccessDecision decision(authority);
-  EXPECT_TRUE(decision.check_command("plugin:app|name", {"edit-1", main_page.page_url}));
-  EXPECT_FALSE(decision.check_command("plugin:app|name", {"main", main_page.page_url}));
+  EXPECT_TRUE(
+      decision.check_command("plugin:app|name", {"edit-1", main_page.page_url, SenderFrame::top}));
+  EXPECT_FALSE(
+      decision.check_command("plugin:app|name", {"main", main_page.page_url, SenderFrame::top}));
 }
 
 TEST(CommandDecisionRules, AnyEntryOfAKeyMayAdmit) {
   const auto authority =
       authority_with({{"plugin:app|name", {grant_for("main"), grant_for("second")}}}, {});
   const AuthorityAccessDecision decision(authority);
-  EXPECT_TRUE(decision.check_command("plugin:app|name", {"main", main_page.page_url}));
-  EXPECT_TRUE(decision.check_command("plugin:app|name", {"second", main_page.page_url}));
-  EXPECT_FALSE(decision.check_command("plugin:app|name", {"third", main_page.page_url}));
+  EXPECT_TRUE(
+      decision.check_command("plugin:app|name", {"main", main_page.page_url, SenderFrame::top}));
+  EXPECT_TRUE(
+      decision.check_command("plugin:app|name", {"second", main_page.page_url, SenderFrame::top}));
+  EXPECT_FALSE(
+      decision.check_command("plugin:app|name", {"third", main_page.page_url, SenderFrame::top}));
 }
 
 }  // namespace

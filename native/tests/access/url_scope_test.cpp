@@ -25,6 +25,11 @@ TEST_F(UrlScope, HttpAdmitsWebUrlsOnAnyHostPathAndPort) {
       {"https://localhost:8443/", true},
       {"http://[::1]:3000/x", true},
       {"https://example.com:443/a/b", true},
+      {"https://b\xC3\xBC"
+       "cher.example/",
+       true},
+      {"https://xn--bcher-kva.example/", true},
+      {"http://\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84:8080/api", true},
       {"ftp://example.com/file", false},
       {"file:///etc/passwd", false},
       {"ws://example.com/socket", false},

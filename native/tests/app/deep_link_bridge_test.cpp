@@ -112,6 +112,20 @@ TEST_F(DeepLinkBridgeTest, CurrentLinksAreForwardedAtSetupWhileTheSubscriptionSt
   EXPECT_EQ(received(), std::vector<std::string>{R"("quarnhub://invite/1")"});
 }
 
+TEST_F(DeepLinkBridgeTest, LinksOfAColdStartWaitForThePageListenerThenLaterOnesGoStraight) {
+  links->current = std::optional<std::vector<std::string>>{{"quarnhub://invite/1"}};
+  ASSERT_TRUE(setup_deep_links(app->handle()).ok());
+  app->on_urls_opened({"quarnhub://verify-email?token=t", "quarnhub://invite/2"});
+  EXPECT_TRUE(pages.empty());
+  page_listens();
+  EXPECT_EQ(received(), (std::vector<std::string>{R"("quarnhub://invite/1")",
+                                                  R"("quarnhub://verify-email?token=t")",
+                                                  R"("quarnhub://invite/2")"}));
+  app->on_urls_opened({"quarnhub://invite/3"});
+  EXPECT_EQ(received().back(), R"("quarnhub://invite/3")");
+  EXPECT_EQ(received().size(), 4u);
+}
+
 TEST_F(DeepLinkBridgeTest, AFailingCurrentLinksQueryStillSubscribesAndSucceeds) {
   links->current = make_error("deep_link", "not registered");
   ASSERT_TRUE(setup_deep_links(app->handle()).ok());

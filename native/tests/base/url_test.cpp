@@ -62,19 +62,49 @@ TEST_P(UrlFailure, ReportsACodeAndTheInput) {
   EXPECT_FALSE(url.error().message.empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, UrlFailure,
+                         ::testing::Values(FailureCase{"", "invalid_url"},
+                                           FailureCase{"/relative/only", "invalid_url"},
+                                           FailureCase{"http://", "invalid_url"},
+                                           FailureCase{"http://host:65536/", "invalid_url"},
+                                           FailureCase{"http://host:8o/", "invalid_url"},
+                                           FailureCase{"http://a b/", "invalid_host"},
+                                           FailureCase{"http://[::1/", "invalid_host"},
+                                           FailureCase{"http://256.0.0.1.2/", "invalid_host"},
+                                           FailureCase{"http://xn--a.de/", "invalid_host"},
+                                           FailureCase{"http://\xE2\x98\x83.de/", "invalid_host"}));
+
+struct HostCase {
+  const char* input;
+  const char* hostname;
+};
+
+class UrlInternationalHost : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(UrlInternationalHost, ServesTheHostAsAscii) {
+  auto url = parse_url(GetParam().input);
+  ASSERT_TRUE(url.ok()) << GetParam().input << ": " << url.error().message;
+  EXPECT_EQ(url->hostname(), GetParam().hostname);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UrlFailure,
-    ::testing::Values(FailureCase{"", "invalid_url"}, FailureCase{"/relative/only", "invalid_url"},
-                      FailureCase{"http://", "invalid_url"},
-                      FailureCase{"http://host:65536/", "invalid_url"},
-                      FailureCase{"http://host:8o/", "invalid_url"},
-                      FailureCase{"http://a b/", "invalid_host"},
-                      FailureCase{"http://[::1/", "invalid_host"},
-                      FailureCase{"http://256.0.0.1.2/", "invalid_host"},
-                      FailureCase{"http://b\xC3\xBC"
-                                  "cher.de/",
-                                  "idna_unsupported"},
-                      FailureCase{"http://xn--bcher-kva.de/", "idna_unsupported"}));
+    Cases, UrlInternationalHost,
+    ::testing::Values(HostCase{"https://b\xC3\xBC"
+                               "cher.example/",
+                               "xn--bcher-kva.example"},
+                      HostCase{"https://B\xC3\x9C"
+                               "CHER.example/",
+                               "xn--bcher-kva.example"},
+                      HostCase{"https://b%C3%BCcher.example/", "xn--bcher-kva.example"},
+                      HostCase{"https://xn--bcher-kva.example/", "xn--bcher-kva.example"},
+                      HostCase{"https://XN--BCHER-KVA.example/", "xn--bcher-kva.example"},
+                      // Non-transitional: "ß" stays a letter of its own.
+                      HostCase{"https://fa\xC3\x9F.de/", "xn--fa-hia.de"},
+                      // U+3002, the ideographic full stop, separates labels.
+                      HostCase{"https://b\xC3\xBC"
+                               "cher\xE3\x80\x82"
+                               "example/",
+                               "xn--bcher-kva.example"}));
 
 TEST(Url, ReplacesInvalidUtf8InThePath) {
   auto url = parse_url("http://h/\xFF");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
+#include <string>
 
 #include "base/url.h"
 #include "wpt_data.h"
@@ -27,16 +29,24 @@ std::vector<UrlCase> load_cases() {
   return cases;
 }
 
-// Internationalised host names are left out: the parser refuses a host that still holds
-// non-ASCII after percent-decoding, or a punycode ("xn--") label, with the code
-// "idna_unsupported". Those cases, and the cases whose expected host is punycode, are skipped.
-bool needs_idna(const nlohmann::json& entry, const Result<Url>& parsed) {
-  if (!parsed.ok() && parsed.error().code == "idna_unsupported") return true;
-  return entry.contains("hostname") &&
-         entry["hostname"].get<std::string>().find("xn--") != std::string::npos;
-}
+// Hosts that the URL Standard's data accept and libidn2 2.3 refuses: after the UTS #46 mapping it
+// checks labels by IDNA2008 rather than by the UTS #46 status table alone. Each row must still
+// differ; the cases are skipped with their reason and counted.
+const std::map<std::string, std::string, std::less<>> kLibidn2Refusals = {
+    {"http://a.b.c.xn--pokxncvks", "an A-label whose decoded characters UTS #46 maps"},
+    {"http://10.0.0.xn--pokxncvks", "an A-label whose decoded characters UTS #46 maps"},
+    {"http://a.b.c.XN--pokxncvks", "an A-label whose decoded characters UTS #46 maps"},
+    {"http://a.b.c.Xn--pokxncvks", "an A-label whose decoded characters UTS #46 maps"},
+    {"http://10.0.0.XN--pokxncvks", "an A-label whose decoded characters UTS #46 maps"},
+    {"http://10.0.0.xN--pokxncvks", "an A-label whose decoded characters UTS #46 maps"},
+    {"ftp://%e2%98%83", "a symbol (U+2603) that IDNA2008 disallows and UTS #46 keeps"},
+    {"https://%e2%98%83", "a symbol (U+2603) that IDNA2008 disallows and UTS #46 keeps"},
+    {"file://xn--/p", "the label \"xn--\", whose empty Punycode libidn2 refuses"},
+    {"https://xn--/", "the label \"xn--\", whose empty Punycode libidn2 refuses"},
+};
 
-int skipped_for_idna = 0;
+int passed_cases = 0;
+int skipped_cases = 0;
 
 class UrlWpt : public ::testing::TestWithParam<UrlCase> {};
 
@@ -46,12 +56,14 @@ TEST_P(UrlWpt, ParsesAsTheWebPlatformDoes) {
   Result<Url> parsed = entry["base"].is_string()
                            ? parse_url(input, entry["base"].get<std::string>())
                            : parse_url(input);
-  if (needs_idna(entry, parsed)) {
-    ++skipped_for_idna;
-    GTEST_SKIP() << "needs IDNA: " << input;
+  if (const auto refusal = kLibidn2Refusals.find(input); refusal != kLibidn2Refusals.end()) {
+    ASSERT_FALSE(parsed.ok()) << input << " parses now: take it off the list of refusals";
+    ++skipped_cases;
+    GTEST_SKIP() << "libidn2 refuses " << refusal->second;
   }
   if (entry.value("failure", false)) {
     EXPECT_FALSE(parsed.ok()) << input << " parsed as " << (parsed.ok() ? parsed->href() : "");
+    if (!parsed.ok()) ++passed_cases;
     return;
   }
   ASSERT_TRUE(parsed.ok()) << input << ": " << parsed.error().message;
@@ -66,6 +78,7 @@ TEST_P(UrlWpt, ParsesAsTheWebPlatformDoes) {
   EXPECT_EQ(url.pathname(), entry["pathname"].get<std::string>());
   EXPECT_EQ(url.search(), entry["search"].get<std::string>());
   EXPECT_EQ(url.hash(), entry["hash"].get<std::string>());
+  if (!HasFailure()) ++passed_cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(UrlTestData, UrlWpt, ::testing::ValuesIn(load_cases()),
@@ -73,17 +86,15 @@ INSTANTIATE_TEST_SUITE_P(UrlTestData, UrlWpt, ::testing::ValuesIn(load_cases()),
                            return "entry_" + std::to_string(info.param.index);
                          });
 
-class IdnaSkipReport : public ::testing::Environment {
+class CaseCountReport : public ::testing::Environment {
  public:
   void TearDown() override {
-    if (skipped_for_idna > 0) {
-      std::cout << "URL data: " << skipped_for_idna
-                << " cases skipped (internationalised host names)\n";
-    }
+    std::cout << "URL data: " << passed_cases << " cases passed, " << skipped_cases
+              << " skipped (hosts libidn2 refuses)\n";
   }
 };
 
-const auto* const idna_report = ::testing::AddGlobalTestEnvironment(new IdnaSkipReport);
+const auto* const case_count_report = ::testing::AddGlobalTestEnvironment(new CaseCountReport);
 
 }  // namespace
 }  // namespace quarn

@@ -99,7 +99,7 @@ using Outcome = std::shared_ptr<std::optional<Result<Json>>>;
 
 inline Outcome invoke(Plugin& plugin, std::string_view command, const Json& args) {
   auto outcome = std::make_shared<std::optional<Result<Json>>>();
-  plugin.handle(command, args, CommandOrigin{"main", "app://localhost/"},
+  plugin.handle(command, args, CommandOrigin{"main", "app://localhost/", SenderFrame::top},
                 Reply([outcome](Result<Json> result) { *outcome = std::move(result); }));
   return outcome;
 }

@@ -1,6 +1,7 @@
 #include "window_shell/plugins/fs_plugin.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,52 @@ TEST_F(FsPluginTest, AnswersExistsMkdirAndReadDirForPickedPaths) {
   EXPECT_EQ(listed.value(), Json::parse(R"([{"name": "file.txt", "isDirectory": false,
                                              "isFile": true, "isSymlink": false}])"));
 }
+
+struct ModeCase {
+  const char* name;
+  const char* command;
+  bool recursive;
+  unsigned requested;
+  unsigned expected;  // with the umask 022 of the test
+};
+
+class FsModeTest : public FsPluginTest, public ::testing::WithParamInterface<ModeCase> {
+ protected:
+  void SetUp() override {
+    FsPluginTest::SetUp();
+    previous_umask = ::umask(022);
+  }
+  void TearDown() override {
+    ::umask(previous_umask);
+    FsPluginTest::TearDown();
+  }
+  mode_t previous_umask = 0;
+};
+
+TEST_P(FsModeTest, KeepsOnlyThePermissionBitsOfAModeFromThePage) {
+  const auto& row = GetParam();
+  const std::string path = picked("made");
+  Json args{{"path", path}, {"data", {1}}};
+  args["options"] = Json{{"mode", row.requested}};
+  if (row.recursive) args["options"]["recursive"] = true;
+  auto outcome = call(row.command, args);
+  ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, row.expected) << std::oct << (info.st_mode & 07777);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FsModeTest,
+    ::testing::Values(ModeCase{"file_setuid", "write_text_file", false, 04755, 0755},
+                      ModeCase{"file_all_special_bits", "write_text_file", false, 07777, 0755},
+                      ModeCase{"file_plain", "write_text_file", false, 0640, 0640},
+                      ModeCase{"folder_setgid", "mkdir", false, 02775, 0755},
+                      ModeCase{"folder_sticky", "mkdir", false, 01777, 0755},
+                      // The recursive form sets the mode afterwards, past the umask.
+                      ModeCase{"recursive_folder_special_bits", "mkdir", true, 07777, 0777},
+                      ModeCase{"recursive_folder_plain", "mkdir", true, 0750, 0750}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quarn::shell

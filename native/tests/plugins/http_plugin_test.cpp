@@ -164,6 +164,32 @@ TEST_F(HttpPluginTest, SendsTheCallersHeadersAndBodyWithoutAddingExpectOrAFormTy
   EXPECT_EQ(request.headers.count("content-type"), 0u);
 }
 
+// libcurl would read an international host name in the process's locale, which is plain C here.
+TEST_F(HttpPluginTest, SendsTheUrlAsTheUrlParserReadsIt) {
+  const std::string port = std::to_string(server.port());
+  struct Row {
+    std::string url;
+    std::string host;
+    std::string target;
+  };
+  const std::vector<Row> rows = {
+      {"http://b\xC3\xBC"
+       "cher.localhost:" +
+           port + "/echo",
+       "xn--bcher-kva.localhost:" + port, "/echo"},
+      {"http://XN--BCHER-KVA.localhost:" + port + "/echo", "xn--bcher-kva.localhost:" + port,
+       "/echo"},
+      {"http://127.0.0.1:" + port + "/echo?q=a b", "127.0.0.1:" + port, "/echo?q=a%20b"},
+  };
+  for (const auto& row : rows) {
+    read_body(send("GET", row.url));
+    ASSERT_FALSE(server.requests().empty()) << row.url;
+    const auto request = server.requests().back();
+    EXPECT_EQ(request.headers.at("host"), row.host) << row.url;
+    EXPECT_EQ(request.target, row.target) << row.url;
+  }
+}
+
 TEST_F(HttpPluginTest, PostWithACallersContentTypeKeepsIt) {
   const Json head = send("POST", server.url("/echo"),
                          Json::parse(R"([["content-type", "application/json"]])"), {123, 125});

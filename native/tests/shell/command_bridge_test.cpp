@@ -42,11 +42,16 @@ class CommandBridgeTest : public ::testing::Test {
     app = built.value();
   }
 
-  // Sends one message and returns every reply it got, as "ok:<text>" or "error:<text>".
+  // Sends one message as the top frame's page script does, and returns every reply it got, as
+  // "ok:<text>" or "error:<text>".
   std::vector<std::string> send(const std::string& message) {
+    return send_raw(app->top_frame_token() + message);
+  }
+  // Sends the text as it is, the way a nested frame reaches the handler.
+  std::vector<std::string> send_raw(const std::string& text) {
     auto replies = std::make_shared<std::vector<std::string>>();
     app->on_command(
-        message, CommandOrigin{"main", "app://localhost/"}, [replies](Result<std::string> reply) {
+        text, CommandOrigin{"main", "app://localhost/"}, [replies](Result<std::string> reply) {
           replies->push_back(reply ? "ok:" + reply.value() : "error:" + reply.error().message);
         });
     last_replies = replies;
@@ -54,6 +59,48 @@ class CommandBridgeTest : public ::testing::Test {
   }
   std::shared_ptr<std::vector<std::string>> last_replies;
 };
+
+// A page may send any text; a million levels of nesting must end in one clear refusal, not in a
+// stack overflow, whether the key is granted or not.
+TEST_F(CommandBridgeTest, RefusesDeeplyNestedMessagesWithOneReply) {
+  const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+  const std::string refusal =
+      "error:the bridge message nests arrays and objects more than 128 levels deep";
+  ASSERT_EQ(send(R"({"cmd":"plugin:event|listen","args":{"event":"deep","handler":1}})").size(),
+            1u);
+  for (const std::string& message : {
+           R"({"cmd":"plugin:rec|echo","args":{"a":)" + deep + "}}",
+           R"({"cmd":"plugin:fs|write_file","args":{"data":)" + deep + "}}",
+           R"({"cmd":"plugin:event|emit","args":{"event":"deep","payload":)" + deep + "}}",
+       }) {
+    EXPECT_EQ(send(message), std::vector<std::string>{refusal}) << message.substr(0, 50);
+  }
+  EXPECT_TRUE(pages.empty());
+}
+
+// Any frame of the page reaches the message handler; only the top frame's page script knows the
+// token, so only its messages speak with the window's grants.
+TEST_F(CommandBridgeTest, MessagesWithoutTheTopFrameTokenAreRefusedWithOneReplyEach) {
+  const std::string token = app->top_frame_token();
+  ASSERT_EQ(token.size(), 64u);
+  const std::string command = R"({"cmd":"plugin:app|name","args":{}})";
+  const std::string refused = "error:Command plugin:app|name not allowed by ACL";
+  const std::string not_json = "error:the bridge message is not JSON";
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {command, refused},
+      {std::string(64, '0') + command, not_json},
+      {token.substr(0, 63) + command, not_json},
+      {command + token, not_json},
+  };
+  for (const auto& [text, expected] : rows) {
+    EXPECT_EQ(send_raw(text), std::vector<std::string>{expected}) << text;
+  }
+  EXPECT_EQ(send_raw(R"({"cmd":"plugin:event|listen","args":{"event":"e","handler":1}})"),
+            std::vector<std::string>{"error:Command plugin:event|listen not allowed by ACL"});
+  EXPECT_EQ(app->events().page_listener_count(), 0u);
+  EXPECT_EQ(send(R"({"cmd":"plugin:app|name","args":{}})"),
+            std::vector<std::string>{R"(ok:"Quarn Hub")"});
+}
 
 TEST_F(CommandBridgeTest, EveryMessageGetsExactlyOneReply) {
   using Rows = std::vector<std::pair<std::string, std::string>>;

@@ -107,6 +107,39 @@ TEST_F(EventBusTest, EventNamesAreLettersDigitsAndFourMarks) {
   }
 }
 
+TEST_F(EventBusTest, KeptEventsThatNoPageHeardGoToTheNextPageListenerInOrder) {
+  bus.keep_until_a_page_listens("link");
+  native("link", "native");
+  bus.emit("link", "a").value();
+  bus.emit("link", "b").value();
+  bus.emit("other", "not kept").value();
+  EXPECT_TRUE(pages.empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"native:\"a\"", "native:\"b\""}));
+
+  bus.listen_page("other", EventTarget::any(), "main", 9).value();
+  EXPECT_TRUE(pages.empty());
+  const auto first = *bus.listen_page("link", EventTarget::any(), "main", 1);
+  bus.emit("link", "c").value();
+  bus.listen_page("link", EventTarget::any(), "main", 2).value();
+  std::vector<std::string> heard;
+  for (const auto& delivery : pages) heard.push_back(delivery.text);
+  const std::string prefix = R"({"event":"link","id":)" + std::to_string(first) + R"(,"payload":)";
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{prefix + R"("a"})", prefix + R"("b"})", prefix + R"("c"})"}));
+}
+
+TEST_F(EventBusTest, KeptEventsWaitAgainWhileAReloadedPageHasNoListener) {
+  bus.keep_until_a_page_listens("link");
+  bus.listen_page("link", EventTarget::any(), "main", 1).value();
+  bus.forget_pages_of("main");
+  bus.emit("link", "during the reload").value();
+  EXPECT_TRUE(pages.empty());
+  bus.listen_page("link", EventTarget::any(), "main", 2).value();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].handler, 2u);
+  EXPECT_NE(pages[0].text.find(R"("payload":"during the reload")"), std::string::npos);
+}
+
 TEST_F(EventBusTest, AThrowingListenerDoesNotSilenceTheNext) {
   bus.listen("e", EventTarget::any(), [](const EventMessage&) { throw std::runtime_error("x"); })
       .value();

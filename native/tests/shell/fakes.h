@@ -16,8 +16,9 @@ namespace quarn::shell::testing {
 class FakeAccess final : public AccessDecision {
  public:
   explicit FakeAccess(std::set<std::string, std::less<>> granted) : granted_(std::move(granted)) {}
-  Status check_command(std::string_view key, const CommandOrigin&) const override {
-    if (granted_.contains(key)) return success();
+  // Like the program's decision, it trusts the top frame only.
+  Status check_command(std::string_view key, const CommandOrigin& origin) const override {
+    if (granted_.contains(key) && origin.frame == SenderFrame::top) return success();
     return make_error("not_allowed", "Command " + std::string(key) + " not allowed by ACL");
   }
   Status check_url_scope(std::string_view, std::string_view) const override { return success(); }

@@ -43,5 +43,34 @@ TEST(Wire, RoundTripsOrdinaryValuesUnchanged) {
   }
 }
 
+std::string nested_arrays(std::size_t levels) {
+  return std::string(levels, '[') + std::string(levels, ']');
+}
+
+TEST(Wire, RefusesNestingBeyondTheLimitBeforeParsing) {
+  const std::string expected = "the bridge message nests arrays and objects more than " +
+                               std::to_string(kMaxWireDepth) + " levels deep";
+  for (const std::string& text :
+       {nested_arrays(1'000'000), std::string(1'000'000, '['), std::string(1'000'000, '{'),
+        nested_arrays(kMaxWireDepth + 1), R"({"a":)" + nested_arrays(kMaxWireDepth) + "}"}) {
+    auto decoded = decode_wire(text);
+    ASSERT_FALSE(decoded.ok()) << text.size();
+    EXPECT_EQ(decoded.error().message, expected);
+  }
+}
+
+TEST(Wire, AcceptsNestingUpToTheLimitAndCountsNoBracketsInsideTexts) {
+  auto deepest = decode_wire(nested_arrays(kMaxWireDepth));
+  ASSERT_TRUE(deepest.ok()) << deepest.error().message;
+  EXPECT_EQ(encode_wire(deepest.value()), nested_arrays(kMaxWireDepth));
+
+  const std::string brackets(1'000'000, '[');
+  for (const std::string& text : {"[\"" + brackets + "\"]", "[\"\\\"" + brackets + "\"]"}) {
+    auto decoded = decode_wire(text);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_TRUE(decoded.value()[0].get_ref<const std::string&>().ends_with(brackets));
+  }
+}
+
 }  // namespace
 }  // namespace quarn::shell

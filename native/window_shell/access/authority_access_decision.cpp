@@ -42,7 +42,7 @@ bool grant_admits(const CommandGrant& grant, const CommandOrigin& origin) {
   if (!window_matches) return false;
   switch (grant.origin) {
     case GrantOrigin::local:
-      return is_own_page(origin.page_url);
+      return origin.frame == SenderFrame::top && is_own_page(origin.page_url);
   }
   return false;
 }

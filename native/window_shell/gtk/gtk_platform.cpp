@@ -36,6 +36,43 @@ std::vector<std::string> process_arguments() {
   return arguments;
 }
 
+// An environment variable's value, or nullptr when it is unset or empty.
+const char* set_or_null(const char* name) {
+  const char* value = g_getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// GTK would end the process with status 1 and a warning of its own when the application starts;
+// checking first turns a missing display into a start failure like any other.
+Status open_display() {
+  if (gtk_init_check()) return success();
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (const char* display = set_or_null(variable)) {
+      named += (named.empty() ? "" : ", ") + std::string(display);
+    }
+  }
+  return make_error("no_display",
+                    named.empty()
+                        ? "cannot open display: neither WAYLAND_DISPLAY nor DISPLAY is set"
+                        : "cannot open display: " + named);
+}
+
+// The built-in texts of GTK and of the web processes (validation bubbles, file dialogs) come from
+// gettext, which follows LANGUAGE, though not while the locale of messages is plain C. The web
+// processes inherit the environment. This runs before GTK reads the locale and starts threads.
+void prefer_spanish_texts() {
+  const char* chosen = set_or_null("LANGUAGE");
+  const std::string languages = chosen != nullptr ? std::string("es:") + chosen : "es";
+  g_setenv("LANGUAGE", languages.c_str(), TRUE);
+  if (set_or_null("LC_ALL") != nullptr) return;  // the user's choice for every category
+  const char* messages = set_or_null("LC_MESSAGES");
+  if (messages == nullptr) messages = set_or_null("LANG");
+  const bool plain_c = messages == nullptr || std::string_view(messages) == "C" ||
+                       std::string_view(messages) == "POSIX";
+  if (plain_c) g_setenv("LC_MESSAGES", "C.UTF-8", TRUE);
+}
+
 std::string storage_folder(const char* base, const std::string& identifier) {
   gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
   std::string folder(path);
@@ -58,6 +95,8 @@ class GtkPlatform final : public Platform {
   void attach(PlatformClient& client) override { client_ = &client; }
 
   Status create_runtime(const ShellContext& context) override {
+    prefer_spanish_texts();
+    if (auto display = open_display(); !display) return display;
     identifier_ = context.identifier;
     const char* id = g_application_id_is_valid(identifier_.c_str()) ? identifier_.c_str() : nullptr;
     application_ = adopt(gtk_application_new(id, G_APPLICATION_HANDLES_OPEN));
@@ -172,6 +211,7 @@ class GtkPlatform final : public Platform {
   static void on_startup(GApplication* /*application*/, gpointer self) noexcept {
     auto& platform = *static_cast<GtkPlatform*>(self);
     try {
+      platform.follow_the_pages_dark_theme();
       platform.create_web_context();
       if (platform.menubar_) {
         gtk_application_set_menubar(platform.application_.get(),
@@ -251,8 +291,20 @@ class GtkPlatform final : public Platform {
     gtk_window_destroy(GTK_WINDOW(window));
   }
 
+  // The pages have one dark theme; GTK's own pop-ups of their form controls (select lists, date
+  // pickers, validation bubbles) would otherwise come up light.
+  static void follow_the_pages_dark_theme() {
+    if (GtkSettings* settings = gtk_settings_get_default()) {
+      g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    }
+  }
+
   void create_web_context() {
     web_context_ = adopt(webkit_web_context_new());
+    // The pages speak Spanish, and so do the web view's own texts (validation bubbles) and the
+    // day/month/year order of its date fields.
+    const char* languages[] = {"es-ES", "es", nullptr};
+    webkit_web_context_set_preferred_languages(web_context_.get(), languages);
     const std::string data = storage_folder(g_get_user_data_dir(), identifier_);
     const std::string cache = storage_folder(g_get_user_cache_dir(), identifier_);
     network_session_ = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));

@@ -84,6 +84,8 @@ WebView::WebView(WebKitWebContext* context, WebKitNetworkSession* session, Platf
     : client_(client),
       label_(std::move(label)),
       content_(adopt(webkit_user_content_manager_new())) {
+  // The top frame only: the script carries the token that tells the top frame's messages from
+  // those of nested frames, which reach the same message handler.
   auto script =
       webkit_user_script_new(client_.page_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -22,6 +22,13 @@ Result<std::string> normalised_absolute_path(const std::string& text) {
   return normal;
 }
 
+// A mode from the page keeps only its permission bits: the page must not create set-user-id,
+// set-group-id or sticky files and folders.
+std::optional<unsigned> permission_bits(const std::optional<std::uint64_t>& mode) {
+  if (!mode) return std::nullopt;
+  return static_cast<unsigned>(*mode & 0777);
+}
+
 Result<WriteOptions> write_options(const Json& args) {
   auto options = optional_object(args, "options");
   if (!options) return options.error();
@@ -37,7 +44,7 @@ Result<WriteOptions> write_options(const Json& args) {
   parsed.append = append->value_or(false);
   parsed.create = create->value_or(true);
   parsed.create_new = create_new->value_or(false);
-  if (*mode) parsed.mode = static_cast<unsigned>(**mode & 07777);
+  parsed.mode = permission_bits(*mode);
   return parsed;
 }
 
@@ -116,9 +123,7 @@ void FsPlugin::handle(std::string_view command, const Json& args, const CommandO
     if (!recursive) return reply.reject(recursive.error());
     auto mode = optional_unsigned(*options, "mode");
     if (!mode) return reply.reject(mode.error());
-    std::optional<unsigned> bits;
-    if (*mode) bits = static_cast<unsigned>(**mode & 07777);
-    auto made = make_directory(*path, recursive->value_or(false), bits);
+    auto made = make_directory(*path, recursive->value_or(false), permission_bits(*mode));
     if (!made) return reply.reject(made.error());
     return reply.resolve(nullptr);
   }

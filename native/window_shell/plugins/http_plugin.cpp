@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/url.h"
 #include "window_shell/plugins/plugin_args.h"
 #include "window_shell/plugins/text_encoding.h"
 
@@ -91,6 +92,10 @@ void HttpPlugin::fetch(const Json& args, Reply reply) {
   if (auto allowed = host_->access().check_url_scope(kFetchKey, spec->url); !allowed) {
     return reply.reject(allowed.error());
   }
+  // The request goes out as the URL parser read it, the one the scope admitted: an international
+  // host name in its ASCII form, whatever the locale, and the path percent-encoded as a browser
+  // would send it.
+  if (auto parsed = parse_url(spec->url)) spec->url = parsed->href();
   const std::uint64_t rid = next_rid_++;
   resources_[rid].unsent = std::move(spec).value();
   reply.resolve(rid);
