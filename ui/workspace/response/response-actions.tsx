@@ -16,7 +16,7 @@ export function ResponseActions({ area }: { area: ResponseArea }) {
   async function copy() {
     if (!response) return;
     try {
-      await navigator.clipboard.writeText(responseViewText(tab, response, view, format));
+      await navigator.clipboard.writeText(await responseViewText(tab, response, view, format));
       toast.success("Copiado al portapapeles");
     } catch {
       toast.error("No se pudo copiar");
@@ -27,7 +27,7 @@ export function ResponseActions({ area }: { area: ResponseArea }) {
     if (!response) return;
     try {
       const outcome = await saveResponseToFile(
-        responseViewText(tab, response, view, format),
+        await responseViewText(tab, response, view, format),
         responseFileName(tab, response.status, view, format),
       );
       if (outcome === "saved") toast.success("Archivo guardado");
