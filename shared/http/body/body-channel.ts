@@ -1,5 +1,5 @@
 import type { BodyQuery, BodyAnswer } from "./body-query";
-import type { BodyWorkerReply, BodyWorkerRequest, HeldBodySizes } from "./body-worker-protocol";
+import { isBlob, type BodyBytes, type BodyWorkerReply, type BodyWorkerRequest, type HeldBodySizes } from "./body-worker-protocol";
 
 /** What the channel needs of a worker, or of a message port in tests. */
 export interface BodyEndpoint {
@@ -49,9 +49,10 @@ export class BodyChannel {
     });
   }
 
-  /** Hands the bytes over (they are detached here) and resolves with the decoded text's sizes. */
-  hold(id: number, bytes: ArrayBuffer): Promise<HeldBodySizes> {
-    return this.#call((call) => ({ op: "hold", call, id, bytes }), [bytes]) as Promise<HeldBodySizes>;
+  /** Hands the body over (a buffer is detached here) and resolves with the decoded text's sizes. */
+  hold(id: number, bytes: BodyBytes): Promise<HeldBodySizes> {
+    const transfer = isBlob(bytes) ? [] : [bytes];
+    return this.#call((call) => ({ op: "hold", call, id, bytes }), transfer) as Promise<HeldBodySizes>;
   }
 
   query<Query extends BodyQuery>(id: number, query: Query): Promise<BodyAnswer<Query>> {

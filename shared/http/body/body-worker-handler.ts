@@ -1,13 +1,13 @@
 import { answerBodyQuery } from "./body-query";
 import { BODY_GONE, type BodyWorkerReply, type BodyWorkerRequest, type HeldBodySizes } from "./body-worker-protocol";
-import { decodeBodyBytes, type DecodedBody } from "./decoded-body";
+import { bytesOf, decodeBodyBytes, type DecodedBody } from "./decoded-body";
 
 /**
  * Bodies the worker keeps at most, the least recently used going first: the page releases a body
  * once it is collected, which may be late, and each body of tens of megabytes holds several times
  * that once parsed.
  */
-export const HELD_BODIES_LIMIT = 3;
+export const HELD_BODIES_LIMIT = 2;
 
 function failureText(failure: unknown): string {
   return failure instanceof Error && failure.message ? failure.message : "No se pudo preparar la respuesta.";
@@ -26,9 +26,9 @@ export function createBodyWorkerHandler(reply: (message: BodyWorkerReply) => voi
     }
   }
 
-  function answer(request: Exclude<BodyWorkerRequest, { op: "release" }>): unknown {
+  async function answer(request: Exclude<BodyWorkerRequest, { op: "release" }>): Promise<unknown> {
     if (request.op === "hold") {
-      const body = decodeBodyBytes(new Uint8Array(request.bytes));
+      const body = decodeBodyBytes(await bytesOf(request.bytes));
       keep(request.id, body);
       const sizes: HeldBodySizes = { textLength: body.text.length, byteLength: body.byteLength };
       return sizes;
@@ -44,11 +44,10 @@ export function createBodyWorkerHandler(reply: (message: BodyWorkerReply) => voi
       held.delete(request.id);
       return;
     }
-    try {
-      reply({ op: "answer", call: request.call, ok: true, value: answer(request) });
-    } catch (failure) {
-      reply({ op: "answer", call: request.call, ok: false, message: failureText(failure) });
-    }
+    answer(request).then(
+      (value) => reply({ op: "answer", call: request.call, ok: true, value }),
+      (failure: unknown) => reply({ op: "answer", call: request.call, ok: false, message: failureText(failure) }),
+    );
   };
 }
 

@@ -117,6 +117,13 @@ describe("the body worker's protocol", () => {
     expect(sizes.byteLength).toBe(4);
   });
 
+  it("reads a body handed over as a blob", async () => {
+    // The fetch's own blob: jsdom's Blob does not cross a message port.
+    const sizes = await worker.channel.hold(nextId, await new Response("[1,2]").blob());
+    expect(sizes).toEqual({ textLength: 5, byteLength: 5 });
+    expect(await worker.channel.query(nextId, { kind: "json-root" })).toEqual({ container: { kind: "array", size: 2 } });
+  });
+
   it("says when it has started", async () => {
     await expect(worker.channel.ready).resolves.toBeUndefined();
   });
@@ -135,7 +142,7 @@ describe("the body worker's protocol", () => {
     await worker.channel.query(held[0]!.id, { kind: "json-root" });
     const newest = await hold(utf8Bytes("[9]"));
     await expect(worker.channel.query(held[1]!.id, { kind: "json-root" })).rejects.toThrow(BODY_GONE);
-    for (const kept of [held[0]!, held[2]!, newest]) {
+    for (const kept of [held[0]!, ...held.slice(2), newest]) {
       await expect(worker.channel.query(kept.id, { kind: "json-root" })).resolves.toEqual({ container: { kind: "array", size: 1 } });
     }
   });

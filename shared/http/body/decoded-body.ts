@@ -1,5 +1,6 @@
 import { utf8ByteLength, utf8Bytes } from "../byte-size";
 import { parseJsonText } from "../response-format";
+import { isBlob, type BodyBytes } from "./body-worker-protocol";
 
 const NOT_PARSED = Symbol("not parsed");
 
@@ -57,4 +58,9 @@ export function decodeBodyBytes(bytes: Uint8Array): DecodedBody {
   // With no mark dropped and nothing replaced, the bytes received are the text's UTF-8 already.
   const unchanged = !startsWithByteOrderMark(bytes) && !text.includes("\ufffd");
   return new DecodedBody(text, unchanged ? bytes : null);
+}
+
+/** The bytes of a transferred buffer or of a blob, read where this runs. */
+export async function bytesOf(source: BodyBytes): Promise<Uint8Array> {
+  return new Uint8Array(isBlob(source) ? await source.arrayBuffer() : source);
 }

@@ -75,6 +75,15 @@ describe("holdResponseBody", () => {
     expect(await queryBody(body, { kind: "text", source: "body", end: 4 })).toEqual({ text: text.slice(0, 4), length: text.length });
   });
 
+  it("hands a large blob to the worker as it is", async () => {
+    vi.stubGlobal("Worker", ChannelWorker);
+    const { holdResponseBody, queryBody } = await freshHoldBody();
+    const text = largeJson();
+    const body = await holdResponseBody(await new Response(text).blob());
+    expect(body).toMatchObject({ held: "worker", textLength: text.length });
+    expect(await queryBody(body, { kind: "view-text", view: "raw", format: "text" })).toBe(text);
+  });
+
   it.each([
     ["no workers", undefined],
     ["a worker that fails to load", BrokenWorker],

@@ -1,7 +1,7 @@
 import { BodyChannel } from "./body-channel";
 import { answerBodyQuery, type BodyAnswer, type BodyQuery } from "./body-query";
-import { BODY_GONE } from "./body-worker-protocol";
-import { DecodedBody, decodeBodyBytes } from "./decoded-body";
+import { BODY_GONE, isBlob, type BodyBytes } from "./body-worker-protocol";
+import { bytesOf, DecodedBody, decodeBodyBytes } from "./decoded-body";
 import { PAGE_BODY_LIMIT_BYTES, type PageBody, type ResponseBody, type WorkerBody } from "./response-body";
 
 /** How long a starting worker may take to say it runs before the page decodes bodies itself. */
@@ -69,11 +69,13 @@ export function pageBody(text: string): PageBody {
 }
 
 /**
- * Decodes an answer's bytes where it costs the page least: a small body on the page, a large one in
- * the body worker, which receives the bytes without a copy (the buffer is detached afterwards).
+ * Decodes an answer's body where it costs the page least: a small body on the page, a large one in
+ * the body worker, which receives a buffer without a copy (it is detached afterwards) or a blob as a
+ * reference, and reads it there.
  */
-export async function holdResponseBody(bytes: ArrayBuffer): Promise<ResponseBody> {
-  if (bytes.byteLength > PAGE_BODY_LIMIT_BYTES) {
+export async function holdResponseBody(bytes: BodyBytes): Promise<ResponseBody> {
+  const size = isBlob(bytes) ? bytes.size : bytes.byteLength;
+  if (size > PAGE_BODY_LIMIT_BYTES) {
     const channel = await startBodyWorker();
     if (channel) {
       const id = nextBodyId;
@@ -85,7 +87,7 @@ export async function holdResponseBody(bytes: ArrayBuffer): Promise<ResponseBody
       return body;
     }
   }
-  return pageBodyOf(decodeBodyBytes(new Uint8Array(bytes)));
+  return pageBodyOf(decodeBodyBytes(await bytesOf(bytes)));
 }
 
 function decodedOf(body: PageBody): DecodedBody {
