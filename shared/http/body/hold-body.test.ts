@@ -1,29 +1,6 @@
+import { ChannelWorker } from "@/shared/testing/channel-worker";
 import { utf8Bytes } from "../byte-size";
-import { serveBodyWorker, type BodyWorkerScope } from "./body-worker-handler";
 import { PAGE_BODY_LIMIT_BYTES } from "./response-body";
-
-/** A worker whose other end runs the body worker's handler over a message channel. */
-class ChannelWorker {
-  onmessage: ((event: MessageEvent) => void) | null = null;
-  readonly #port: MessagePort;
-
-  constructor() {
-    const { port1, port2 } = new MessageChannel();
-    serveBodyWorker(port2 as unknown as BodyWorkerScope);
-    this.#port = port1;
-    port1.onmessage = (event) => this.onmessage?.(event);
-  }
-
-  postMessage(message: unknown, transfer: Transferable[]) {
-    this.#port.postMessage(message, transfer);
-  }
-
-  addEventListener() {}
-
-  terminate() {
-    this.#port.close();
-  }
-}
 
 /** A worker whose script does not load. */
 class BrokenWorker {

@@ -18,7 +18,6 @@ const releases =
     : null;
 
 function spawnBodyWorker(): Promise<BodyChannel | null> {
-  if (typeof Worker !== "function") return Promise.resolve(null);
   let worker: Worker;
   try {
     worker = new Worker(new URL("./body.worker.ts", import.meta.url), { type: "module" });
@@ -53,6 +52,7 @@ function spawnBodyWorker(): Promise<BodyChannel | null> {
  * workers, or a worker that fails to load), and large bodies are then decoded on the page.
  */
 export function startBodyWorker(): Promise<BodyChannel | null> {
+  if (typeof Worker !== "function") return Promise.resolve(null);
   starting ??= spawnBodyWorker();
   return starting;
 }

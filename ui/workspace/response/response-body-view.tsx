@@ -83,10 +83,11 @@ export function ResponseBodyView({ body, view, format }: { body: ResponseBody; v
   switch (view) {
     case "raw":
       return <PreformattedText body={body} />;
+    // Keyed, so neither dump shows the other's lines while its own are on the way.
     case "hex":
-      return <DumpView body={body} dump="hex" label="Volcado hexadecimal" />;
+      return <DumpView key="hex" body={body} dump="hex" label="Volcado hexadecimal" />;
     case "base64":
-      return <DumpView body={body} dump="base64" label="Base64" />;
+      return <DumpView key="base64" body={body} dump="base64" label="Base64" />;
     case "preview":
       return <PreviewView body={body} format={format} />;
     default:
