@@ -27,8 +27,9 @@ export async function quarnFetch(request: SendRequest): Promise<ResponseSnapshot
   const started = performance.now();
   const response = await transport(url, { method, headers, body });
   // A browser keeps a blob's bytes out of the page, and the body worker reads them there: Chromium's
-  // arrayBuffer() or text() of a 50 MB answer holds the page for about a second. The desktop shell's
-  // body is put together in the page from the bridge's chunks, so there its bytes are at hand.
+  // arrayBuffer() or text() of a 50 MB answer holds the page for about a second (its developer tools
+  // show no body for an answer read as a blob). The desktop shell's body is put together in the page
+  // from the bridge's chunks, so there its bytes are at hand.
   const bytes = usedNativeTransport ? await response.arrayBuffer() : await response.blob();
   const responseBody = await holdResponseBody(bytes);
   const finished = performance.now();
