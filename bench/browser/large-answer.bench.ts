@@ -66,6 +66,7 @@ function actUntilDrawn(page: Page, action: { click: string } | { view: View }, s
         if (watching) requestAnimationFrame(frame);
       };
       requestAnimationFrame(frame);
+      if (document.querySelector(selector)) throw new Error(`${selector} is drawn already`);
       const started = performance.now();
       if ("click" in action) {
         const button = [...document.querySelectorAll("button")].find((element) => element.textContent?.trim() === action.click);
@@ -139,7 +140,9 @@ interface RunFigures {
 
 async function measureRun(page: Page, cdp: CDPSession, size: number): Promise<RunFigures> {
   await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: `JSON ${size} MB` }).click();
-  // The view is kept across requests, and each run's switches end on "pretty".
+  // Opening the request clears the last answer; the clock starts only once it is gone. The view is
+  // kept across requests, and each run's switches end on "pretty".
+  await expect(page.getByText("· sin datos")).toBeVisible();
   await expect(page.getByRole("button", { name: "Enviar" })).toBeEnabled();
   await takeLongTasks(page);
 
