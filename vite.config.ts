@@ -10,6 +10,8 @@ export default defineConfig({
   publicDir: "static",
   resolve: { alias: { "@": root } },
   build: { outDir: "out", emptyOutDir: true, assetsDir: "assets" },
+  // The body worker is started as a module worker, in the browser and from the desktop's app scheme.
+  worker: { format: "es" },
   preview: { host: "127.0.0.1", strictPort: true },
   test: {
     environment: "jsdom",

@@ -1,5 +1,5 @@
 import { Link } from "react-router";
-import { Button } from "@/ui/button";
+import { buttonVariants } from "@/ui/button";
 
 /** The landing page for visitors. */
 export default function LandingView() {
@@ -12,12 +12,14 @@ export default function LandingView() {
         integración nativa.
       </p>
       <div className="flex flex-wrap gap-3">
-        <Button asChild>
-          <Link to="/login">Iniciar Sesión</Link>
-        </Button>
-        <Button asChild variant="outline">
-          <Link to="/register">Crear Cuenta</Link>
-        </Button>
+        {/* The variants' classes as they are: merging them would build the class merger's tables, the
+            dearest step of the first render, for classes that never conflict. */}
+        <Link to="/login" className={buttonVariants()}>
+          Iniciar Sesión
+        </Link>
+        <Link to="/register" className={buttonVariants({ variant: "outline" })}>
+          Crear Cuenta
+        </Link>
       </div>
     </main>
   );

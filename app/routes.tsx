@@ -1,4 +1,3 @@
-import "prismjs/themes/prism-tomorrow.css";
 import { lazy, Suspense, type ReactNode } from "react";
 import { Outlet, type RouteObject } from "react-router";
 import AuthLayout from "./(auth)/layout";

@@ -1,17 +1,18 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useLayoutEffect, useState, type ReactNode } from "react";
 import { Navigate } from "react-router";
 import { FullScreenMessage } from "./full-screen-message";
 import type { GuardOutcome } from "./guard-outcome";
 
 /**
  * False on the first render, true after mounting: guards decide only then, so a prerendered guarded
- * page is empty and the first render in the web view matches it.
+ * page is empty and the first render in the web view matches it. Marked in a layout effect, so the
+ * decided page is drawn before the browser paints the empty one.
  */
 function useMounted(): boolean {
   const [mounted, setMounted] = useState(false);
   // The second render is the point: it is the first one that may differ from the prerendered page.
   // eslint-disable-next-line react-hooks/set-state-in-effect
-  useEffect(() => setMounted(true), []);
+  useLayoutEffect(() => setMounted(true), []);
   return mounted;
 }
 

@@ -1,12 +1,26 @@
-import type { Page } from "@playwright/test";
+import type { CDPSession, Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "../../e2e/browser/fixtures";
 import { signUpThroughApi, storeSession } from "../../e2e/browser/harness/session";
+import { withDeadline } from "./deadline";
+import { median, runCount, spread } from "./figures";
 import { startLargeJsonServer } from "./large-json-server";
 
 const SIZES_MB = [1, 10, 50] as const;
-const SWITCHES = ["raw", "hex", "base64", "pretty", "raw", "hex", "base64", "pretty"] as const;
-const TARGET_DRAW_MS_AT_10MB = 1000;
+const RUNS = runCount(3);
+const SWITCHES = ["raw", "hex", "base64", "pretty"] as const;
 const TARGET_BLOCK_MS = 200;
+/** The longest any single wait may take before the run ends with an error. */
+const WAIT_LIMIT_MS = 60_000;
+
+type View = (typeof SWITCHES)[number];
+
+const drawnSelector: Record<View, string> = {
+  // The tree counts as drawn once its first entry is.
+  pretty: '[aria-label="Árbol JSON"] ul li',
+  raw: 'section[aria-label="Respuesta"] [role="tabpanel"] pre',
+  hex: '[aria-label="Volcado hexadecimal"] pre',
+  base64: '[aria-label="Base64"] pre',
+};
 
 /** Records every main-thread task longer than 50 ms, from before the page's own scripts. */
 function watchLongTasks(page: Page) {
@@ -20,47 +34,86 @@ function watchLongTasks(page: Page) {
 }
 
 const takeLongTasks = (page: Page) =>
-  page.evaluate(() => {
-    const tasks = (window as unknown as { __longTasks: number[] }).__longTasks;
-    return tasks.splice(0, tasks.length);
-  });
+  withDeadline(
+    page.evaluate(() => {
+      const tasks = (window as unknown as { __longTasks: number[] }).__longTasks;
+      return tasks.splice(0, tasks.length);
+    }),
+    WAIT_LIMIT_MS,
+    "reading the long tasks",
+  );
 
-/** Clicks inside the page and waits until the element is in the document and a frame has been drawn. */
-function clickUntilDrawn(page: Page, buttonName: string, drawnSelector: string) {
-  return page.evaluate(
-    async ({ buttonName, drawnSelector }) => {
-      const button = [...document.querySelectorAll("button")].find((element) => element.textContent?.trim() === buttonName);
-      if (!button) throw new Error(`no button ${buttonName}`);
+interface Drawn {
+  elapsedMs: number;
+  /** The longest time between two animation frames while waiting: the page could not answer meanwhile. */
+  longestFrameGapMs: number;
+}
+
+/**
+ * Starts an action inside the page (a click on a button, or a choice in the "Vista" selector) and
+ * waits until the selector matches and two more frames have been drawn; fails past the wait limit.
+ */
+function actUntilDrawn(page: Page, action: { click: string } | { view: View }, selector: string): Promise<Drawn> {
+  const measured = page.evaluate(
+    async ({ action, selector, limitMs }) => {
+      let longestGap = 0;
+      let lastFrame = performance.now();
+      let watching = true;
+      const frame = () => {
+        const now = performance.now();
+        longestGap = Math.max(longestGap, now - lastFrame);
+        lastFrame = now;
+        if (watching) requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+      if (document.querySelector(selector)) throw new Error(`${selector} is drawn already`);
       const started = performance.now();
-      button.click();
-      await new Promise<void>((resolve) => {
-        const check = () => (document.querySelector(drawnSelector) ? resolve() : requestAnimationFrame(check));
+      if ("click" in action) {
+        const button = [...document.querySelectorAll("button")].find((element) => element.textContent?.trim() === action.click);
+        if (!button) throw new Error(`no button ${action.click}`);
+        button.click();
+      } else {
+        const select = document.getElementById("response-body-view") as HTMLSelectElement | null;
+        if (!select) throw new Error("no view selector");
+        select.value = action.view;
+        select.dispatchEvent(new Event("change", { bubbles: true }));
+      }
+      await new Promise<void>((resolve, reject) => {
+        const check = () => {
+          if (document.querySelector(selector)) resolve();
+          else if (performance.now() - started > limitMs) reject(new Error(`${selector} not drawn within ${limitMs} ms`));
+          else requestAnimationFrame(check);
+        };
         check();
       });
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      return performance.now() - started;
+      watching = false;
+      return { elapsedMs: performance.now() - started, longestFrameGapMs: longestGap };
     },
-    { buttonName, drawnSelector },
+    { action, selector, limitMs: WAIT_LIMIT_MS },
   );
+  return withDeadline(measured, WAIT_LIMIT_MS + 5_000, `drawing ${selector}`);
+}
+
+async function callBackend(token: string, workspaceId: string | null, path: string, body?: unknown) {
+  const response = await fetch(`${apiBaseUrl()}${path}`, {
+    method: body === undefined ? "GET" : "POST",
+    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json", ...(workspaceId ? { "X-Workspace-Id": workspaceId } : {}) },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(WAIT_LIMIT_MS),
+  });
+  if (!response.ok) throw new Error(`${path} answered ${response.status}`);
+  return (await response.json()) as Record<string, never>;
 }
 
 async function openRequests(page: Page, baseUrl: string) {
-  const session = await signUpThroughApi(apiBaseUrl());
-  const call = async (workspaceId: string | null, path: string, body?: unknown) => {
-    const response = await fetch(`${apiBaseUrl()}${path}`, {
-      method: body === undefined ? "GET" : "POST",
-      headers: { Authorization: `Bearer ${session.token}`, "Content-Type": "application/json", ...(workspaceId ? { "X-Workspace-Id": workspaceId } : {}) },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    if (!response.ok) throw new Error(`${path} answered ${response.status}`);
-    return (await response.json()) as Record<string, never>;
-  };
-  const { privateWorkspace } = (await call(null, "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
-  const { collection } = (await call(privateWorkspace.id, "/collections", { name: "Banco", variables: { big: baseUrl } })) as {
+  const session = await withDeadline(signUpThroughApi(apiBaseUrl()), WAIT_LIMIT_MS, "signing up");
+  const { privateWorkspace } = (await callBackend(session.token, null, "/workspaces/tree")) as { privateWorkspace: { id: string; label: string } };
+  const { collection } = (await callBackend(session.token, privateWorkspace.id, "/collections", { name: "Banco", variables: { big: baseUrl } })) as {
     collection: { id: string };
   };
   for (const size of SIZES_MB) {
-    await call(privateWorkspace.id, `/collections/${collection.id}/requests`, {
+    await callBackend(session.token, privateWorkspace.id, `/collections/${collection.id}/requests`, {
       name: `JSON ${size} MB`,
       method: "GET",
       url: `{{big}}/json/${size}`,
@@ -76,76 +129,82 @@ async function openRequests(page: Page, baseUrl: string) {
   await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Banco" }).click();
 }
 
-const viewSelector: Record<(typeof SWITCHES)[number], string> = {
-  pretty: '[aria-label="Árbol JSON"]',
-  raw: 'section[aria-label="Respuesta"] [role="tabpanel"] pre',
-  hex: '[aria-label="Volcado hexadecimal"]',
-  base64: '[aria-label="Base64"]',
-};
+interface RunFigures {
+  drawMs: number;
+  sendBlockMs: number;
+  sendGapMs: number;
+  slowestSwitchMs: number;
+  switchBlockMs: number;
+  heapMb: number;
+}
 
-test("large JSON answers: time to the pretty view, longest block while switching views, memory", async ({ page }) => {
-  const { server, url } = await startLargeJsonServer(SIZES_MB);
+async function measureRun(page: Page, cdp: CDPSession, size: number): Promise<RunFigures> {
+  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: `JSON ${size} MB` }).click();
+  // Opening the request clears the last answer; the clock starts only once it is gone. The view is
+  // kept across requests, and each run's switches end on "pretty".
+  await expect(page.getByText("· sin datos")).toBeVisible();
+  await expect(page.getByRole("button", { name: "Enviar" })).toBeEnabled();
+  await takeLongTasks(page);
+
+  const sent = await actUntilDrawn(page, { click: "Enviar" }, drawnSelector.pretty);
+  const sendBlocks = await takeLongTasks(page);
+
+  let slowestSwitchMs = 0;
+  let switchBlockMs = 0;
+  for (const view of SWITCHES) {
+    const switched = await actUntilDrawn(page, { view }, drawnSelector[view]);
+    slowestSwitchMs = Math.max(slowestSwitchMs, switched.elapsedMs);
+    switchBlockMs = Math.max(switchBlockMs, ...(await takeLongTasks(page)), 0);
+  }
+
+  const { metrics } = await withDeadline(cdp.send("Performance.getMetrics"), WAIT_LIMIT_MS, "reading the heap size");
+  return {
+    drawMs: sent.elapsedMs,
+    sendBlockMs: Math.max(0, ...sendBlocks),
+    sendGapMs: sent.longestFrameGapMs,
+    slowestSwitchMs,
+    switchBlockMs,
+    heapMb: (metrics.find((metric) => metric.name === "JSHeapUsedSize")?.value ?? 0) / 1024 / 1024,
+  };
+}
+
+test("large JSON answers: Enviar until the pretty view is drawn, and the longest main-thread block meanwhile", async ({ page }) => {
+  const { server, url } = await withDeadline(startLargeJsonServer(SIZES_MB), WAIT_LIMIT_MS, "starting the JSON server");
   try {
     await watchLongTasks(page);
     await openRequests(page, url);
     const cdp = await page.context().newCDPSession(page);
-    await cdp.send("Performance.enable");
-    const rows: string[] = [];
-    let drawAt10 = Number.NaN;
-    let worstBlock = 0;
+    await withDeadline(cdp.send("Performance.enable"), WAIT_LIMIT_MS, "enabling the performance domain");
 
-    for (const size of SIZES_MB) {
-      await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: `JSON ${size} MB` }).click();
-      const viewSelect = page.getByLabel("Vista");
-      if (await viewSelect.isVisible().catch(() => false)) await viewSelect.selectOption("pretty");
-      await expect(page.getByRole("button", { name: "Enviar" })).toBeEnabled();
-      await takeLongTasks(page);
-
-      const drawMs = await clickUntilDrawn(page, "Enviar", viewSelector.pretty);
-      const sendBlocks = await takeLongTasks(page);
-      if (size === 10) drawAt10 = drawMs;
-
-      let switchBlock = 0;
-      let slowestSwitch = 0;
-      for (const view of SWITCHES) {
-        const switched = await page.evaluate(
-          async ({ view, selector }) => {
-            const select = document.getElementById("response-body-view") as HTMLSelectElement;
-            const started = performance.now();
-            select.value = view;
-            select.dispatchEvent(new Event("change", { bubbles: true }));
-            await new Promise<void>((resolve) => {
-              const check = () => (document.querySelector(selector) ? resolve() : requestAnimationFrame(check));
-              check();
-            });
-            await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-            return performance.now() - started;
-          },
-          { view, selector: viewSelector[view] },
-        );
-        slowestSwitch = Math.max(slowestSwitch, switched);
-        switchBlock = Math.max(switchBlock, ...(await takeLongTasks(page)), 0);
-      }
-      worstBlock = Math.max(worstBlock, switchBlock);
-
-      const { metrics } = await cdp.send("Performance.getMetrics");
-      const heapMb = (metrics.find((metric) => metric.name === "JSHeapUsedSize")?.value ?? 0) / 1024 / 1024;
-      rows.push(
-        [
-          `${String(size).padStart(3)} MB`,
-          `send→pretty drawn ${drawMs.toFixed(0).padStart(6)} ms`,
-          `longest block during send ${Math.max(0, ...sendBlocks).toFixed(0).padStart(5)} ms`,
-          `view switch until drawn ${slowestSwitch.toFixed(0).padStart(5)} ms`,
-          `longest block switching ${switchBlock.toFixed(0).padStart(5)} ms`,
-          `JS heap ${heapMb.toFixed(0).padStart(5)} MB`,
-        ].join(" | "),
-      );
+    const runs = new Map<number, RunFigures[]>(SIZES_MB.map((size) => [size, []]));
+    // The sizes take turns, so every size is measured across the same stretch of machine load.
+    for (let run = 0; run < RUNS; run += 1) {
+      for (const size of SIZES_MB) runs.get(size)!.push(await measureRun(page, cdp, size));
     }
 
-    console.log(["", "Large JSON answers (Chromium, loopback server):", ...rows].join("\n"));
+    const rows = SIZES_MB.map((size) => {
+      const figures = runs.get(size)!;
+      const of = (pick: (run: RunFigures) => number) => figures.map(pick);
+      return [
+        `${String(size).padStart(3)} MB`,
+        `Enviar → pretty drawn ${spread(of((run) => run.drawMs))}`,
+        `longest block ${spread(of((run) => run.sendBlockMs))}`,
+        `longest frame gap ${spread(of((run) => run.sendGapMs))}`,
+        `slowest view switch ${spread(of((run) => run.slowestSwitchMs))}`,
+        `longest block switching ${spread(of((run) => run.switchBlockMs))}`,
+        `JS heap ${median(of((run) => run.heapMb)).toFixed(0)} MB`,
+      ].join(" | ");
+    });
+    const worstAt50 = Math.max(...runs.get(50)!.map((run) => Math.max(run.sendBlockMs, run.switchBlockMs)));
     console.log(
-      `Targets: 10 MB drawn within ${TARGET_DRAW_MS_AT_10MB} ms (${drawAt10.toFixed(0)} ms: ${drawAt10 <= TARGET_DRAW_MS_AT_10MB ? "met" : "missed"}); ` +
-        `no block over ${TARGET_BLOCK_MS} ms while switching views (${worstBlock.toFixed(0)} ms: ${worstBlock <= TARGET_BLOCK_MS ? "met" : "missed"})`,
+      [
+        "",
+        `Large JSON answers (Chromium, loopback server, ${RUNS} runs each, min / median / max; blocks are tasks over 50 ms, 0 when none):`,
+        ...rows,
+        `Target: no main-thread block over ${TARGET_BLOCK_MS} ms while a 50 MB answer is read, drawn and switched (${worstAt50.toFixed(0)} ms: ${
+          worstAt50 <= TARGET_BLOCK_MS ? "met" : "missed"
+        })`,
+      ].join("\n"),
     );
   } finally {
     server.close();

@@ -44,11 +44,12 @@ export function startLargeJsonServer(sizes: readonly number[]): Promise<{ server
     });
     response.end(body);
   });
-  return new Promise((resolve) =>
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
     server.listen(0, "127.0.0.1", () => {
       const address = server.address();
       const port = typeof address === "object" && address ? address.port : 0;
       resolve({ server, url: `http://127.0.0.1:${port}` });
-    }),
-  );
+    });
+  });
 }

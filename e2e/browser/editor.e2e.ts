@@ -51,7 +51,12 @@ test("every part of the editor reaches the request that is sent", async ({ page 
   await page.getByRole("button", { name: "Enviar" }).click();
   const response = await answered;
   expect(response.url()).toBe(`${echoUrl()}/alta?q=uno+dos`);
-  const echoed = (await response.json()) as { headers: Record<string, string>; body: string };
+  // Read as the page shows it: the page takes the answer's body as a blob, which the browser's
+  // developer tools do not record.
+  await page.getByLabel("Vista").selectOption("raw");
+  const raw = page.getByRole("region", { name: "Respuesta" }).getByRole("tabpanel").locator("pre");
+  await expect(raw).toContainText('"headers"');
+  const echoed = JSON.parse((await raw.textContent()) ?? "") as { headers: Record<string, string>; body: string };
   expect(echoed.headers["x-prueba"]).toBe("si");
   expect(echoed.headers.authorization).toBe(`Basic ${Buffer.from("ana:pw").toString("base64")}`);
   expect(echoed.headers["content-type"]).toMatch(/^multipart\/form-data; boundary=/);

@@ -1,5 +1,3 @@
-import { cachedPerText } from "./text-cache";
-
 const encoder = typeof TextEncoder === "function" ? new TextEncoder() : null;
 
 /** The UTF-8 bytes of the text (its UTF-16 code units where no encoder exists). */
@@ -45,9 +43,6 @@ export function formatByteSize(bytes: number): string {
   const digits = value >= 10 || unit === 0 ? 0 : 1;
   return `${value.toFixed(digits)} ${UNITS[unit]}`;
 }
-
-/** The size of the last answer's body, measured once for the stats and the size badge. */
-export const bodyByteLength = cachedPerText(utf8ByteLength);
 
 /** The pieces as one array; a single piece is handed back as it is. */
 export function joinBytes(pieces: readonly Uint8Array[], length: number): Uint8Array {

@@ -24,10 +24,14 @@ export function hexLineCount(bytes: Uint8Array): number {
   return Math.ceil(bytes.length / HEX_BYTES_PER_LINE);
 }
 
-/** The text's UTF-8 bytes, 16 a line: offset, hexadecimal bytes, printable characters. */
-export function hexDump(text: string): string {
-  const bytes = utf8Bytes(text);
+/** The bytes, 16 a line: offset, hexadecimal bytes, printable characters. */
+export function hexDumpBytes(bytes: Uint8Array): string {
   const lines: string[] = [];
   for (let index = 0; index < hexLineCount(bytes); index += 1) lines.push(hexDumpLine(bytes, index));
   return lines.join("\n");
+}
+
+/** The text's UTF-8 bytes as `hexDumpBytes` writes them. */
+export function hexDump(text: string): string {
+  return hexDumpBytes(utf8Bytes(text));
 }

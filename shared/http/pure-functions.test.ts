@@ -1,3 +1,4 @@
+import { pageBody } from "./body/hold-body";
 import { formatByteSize, utf8ByteLength } from "./byte-size";
 import { enabledRowsToObject } from "./enabled-rows";
 import { hexDump } from "./hex-dump";
@@ -95,11 +96,11 @@ describe("enabledRowsToObject", () => {
   });
 });
 
-const snapshot = (overrides: Partial<ResponseSnapshot> = {}): ResponseSnapshot => ({
+const snapshot = ({ bodyText = '{"a":[1]}', ...overrides }: Partial<ResponseSnapshot> & { bodyText?: string } = {}): ResponseSnapshot => ({
   status: 200,
   statusText: "OK",
   headers: { "content-type": "application/json", "set-cookie": "a=1\nb=2" },
-  bodyText: '{"a":[1]}',
+  body: pageBody(bodyText),
   durationMs: 5,
   usedNativeTransport: false,
   ...overrides,
@@ -119,8 +120,8 @@ describe("responseViewText", () => {
     ["body", "base64", "text", snapshot({ bodyText: "hola" }), "aG9sYQ=="],
     ["body", "base64", "text", snapshot({ bodyText: "" }), ""],
     ["body", "hex", "text", snapshot({ bodyText: "abc" }), hexDump("abc")],
-  ] as const)("%s tab, %s view, %s format", (tab, view, format, response, expected) => {
-    expect(responseViewText(tab, response, view, format)).toBe(expected);
+  ] as const)("%s tab, %s view, %s format", async (tab, view, format, response, expected) => {
+    expect(await responseViewText(tab, response, view, format)).toBe(expected);
   });
 });
 

@@ -109,7 +109,7 @@ describe("quarnFetch in the browser", () => {
       status: 404,
       statusText: "Not Found",
       headers: { "a-header": "z", "x-b": "1, 2" },
-      bodyText: "h\ufffd",
+      body: { held: "page", text: "h\ufffd", textLength: 2, byteLength: 4 },
       usedNativeTransport: false,
     });
     expect(Object.keys(snapshot.headers)).toEqual(["a-header", "x-b"]);
@@ -172,7 +172,7 @@ describe("quarnFetch in the desktop shell", () => {
     expect(fake.calls[2]!.args).toEqual({ rid: 8 });
     expect(snapshot).toMatchObject({
       status: 200,
-      bodyText: "hi!",
+      body: { held: "page", text: "hi!" },
       usedNativeTransport: true,
       headers: { "content-type": "text/plain", "set-cookie": "a=1\nb=2" },
     });
@@ -182,7 +182,7 @@ describe("quarnFetch in the desktop shell", () => {
     const fake = nativeAnswering({ status, headers: [] }, []);
     const snapshot = await quarnFetch({ url: "http://h/" });
     expect(snapshot.status).toBe(status);
-    expect(snapshot.bodyText).toBe("");
+    expect(snapshot.body).toMatchObject({ text: "", byteLength: 0 });
     expect(fake.calls.map((call) => call.cmd)).not.toContain("plugin:http|fetch_read_body");
   });
 

@@ -1,7 +1,5 @@
-import { bytesToBase64 } from "./base64";
-import { utf8Bytes } from "./byte-size";
-import { hexDump } from "./hex-dump";
-import { parseJsonText, type BodyFormat, type BodyView, type ResponseTab } from "./response-format";
+import { queryBody } from "./body/hold-body";
+import type { BodyFormat, BodyView, ResponseTab } from "./response-format";
 import type { ResponseSnapshot } from "./send-types";
 
 /** Every cookie the answer set, one per value, in the order the headers give them. */
@@ -14,27 +12,17 @@ export function responseCookies(headers: Record<string, string>): string[] {
   return cookies;
 }
 
-/** The base64 of the text's UTF-8 bytes; nothing for an empty text. */
-export function bodyBase64(text: string): string {
-  return text === "" ? "" : bytesToBase64(utf8Bytes(text));
-}
-
-/** What "Copiar respuesta" copies and "Descargar" saves for what is on screen. */
-export function responseViewText(tab: ResponseTab, response: ResponseSnapshot, view: BodyView, format: BodyFormat): string {
+/**
+ * What "Copiar respuesta" copies and "Descargar" saves for what is on screen; the body's text is
+ * made where the body is held, so a large one is written in the body worker.
+ */
+export async function responseViewText(tab: ResponseTab, response: ResponseSnapshot, view: BodyView, format: BodyFormat): Promise<string> {
   if (tab === "headers") return `${JSON.stringify(response.headers, null, 2)}\n`;
   if (tab === "cookies") {
     const cookies = responseCookies(response.headers);
     return `${cookies.length > 0 ? cookies.join("\n") : "(sin cookies visibles)"}\n`;
   }
-  const text = response.bodyText;
-  if (view === "hex") return hexDump(text);
-  if (view === "base64") return bodyBase64(text);
-  if (view === "pretty" && format === "json") {
-    if (text.trim() === "") return "";
-    const parsed = parseJsonText(text);
-    return parsed ? `${JSON.stringify(parsed.value, null, 2)}\n` : text;
-  }
-  return text;
+  return queryBody(response.body, { kind: "view-text", view, format });
 }
 
 const formatExtensions: Record<BodyFormat, string> = {

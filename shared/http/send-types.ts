@@ -1,3 +1,5 @@
+import type { ResponseBody } from "./body/response-body";
+
 /** One part of a multipart form, in the order the form sends it. */
 export type MultipartPart =
   | { kind: "text"; name: string; value: string }
@@ -33,7 +35,8 @@ export interface ResponseSnapshot {
   statusText: string;
   /** Lower-case names; the values of "set-cookie" one per line. */
   headers: Record<string, string>;
-  bodyText: string;
+  /** The whole body decoded as UTF-8 (the Fetch standard's text), on the page or in the body worker. */
+  body: ResponseBody;
   /** From the hand-over to the transport until the whole body was read. */
   durationMs: number;
   usedNativeTransport: boolean;

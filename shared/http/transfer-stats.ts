@@ -1,4 +1,4 @@
-import { bodyByteLength, utf8ByteLength } from "./byte-size";
+import { utf8ByteLength } from "./byte-size";
 import type { ResponseSnapshot, SendBody, TransferStats } from "./send-types";
 
 export function headerLines(headers: Record<string, string>): string {
@@ -24,7 +24,7 @@ export function estimateRequestBytes(headers: Record<string, string>, query: Rec
 }
 
 export function transferStats(requestBytes: number, response: ResponseSnapshot): TransferStats {
-  const responseBytes = utf8ByteLength(headerLines(response.headers)) + bodyByteLength(response.bodyText);
+  const responseBytes = utf8ByteLength(headerLines(response.headers)) + response.body.byteLength;
   const seconds = Math.max((response.durationMs || 1) / 1000, 0.001);
   return { requestBytes, responseBytes, uploadBps: requestBytes / seconds, downloadBps: responseBytes / seconds };
 }

@@ -101,7 +101,7 @@ async function readLargeAnswers(config: ProbeConfig): Promise<void> {
       kind: "transfer-done",
       durationMs: snapshot.durationMs,
       pageMs,
-      chars: snapshot.bodyText.length,
+      chars: snapshot.body.textLength,
       status: snapshot.status,
       native: snapshot.usedNativeTransport,
       ...tally,

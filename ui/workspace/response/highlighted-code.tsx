@@ -1,3 +1,4 @@
+import "prismjs/themes/prism-tomorrow.css";
 import Prism from "prismjs";
 import "prismjs/components/prism-json";
 import "prismjs/components/prism-markdown";

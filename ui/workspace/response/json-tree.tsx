@@ -1,25 +1,15 @@
 import { useState } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
+import { isContainerSummary, type JsonContainerSummary, type JsonLeaf } from "@/shared/http/body/json-entries";
+import type { ResponseBody } from "@/shared/http/body/response-body";
 import { Button } from "@/ui/button";
+import { Failed, Preparing } from "./body-status";
+import { useBodyAnswer } from "./use-body-answer";
 
 /** Entries drawn per page of an open object or array: a list of 100,000 items opens at once. */
 export const JSON_ENTRIES_PER_PAGE = 100;
 
-type Container = Record<string, unknown> | unknown[];
-
-function isContainer(value: unknown): value is Container {
-  return typeof value === "object" && value !== null;
-}
-
-function entriesOf(value: Container): [string, unknown][] {
-  return Array.isArray(value) ? value.map((entry, index) => [String(index), entry]) : Object.entries(value);
-}
-
-function sizeOf(value: Container): number {
-  return Array.isArray(value) ? value.length : Object.keys(value).length;
-}
-
-function PrimitiveValue({ value }: { value: unknown }) {
+function PrimitiveValue({ value }: { value: JsonLeaf }) {
   if (typeof value === "string") return <span className="text-emerald-300">{JSON.stringify(value)}</span>;
   if (typeof value === "number") return <span className="text-sky-300">{String(value)}</span>;
   if (typeof value === "boolean") return <span className="text-amber-300">{String(value)}</span>;
@@ -33,18 +23,48 @@ function Label({ name }: { name: string | null }) {
 }
 
 interface NodeProps {
+  body: ResponseBody;
+  /** Keys from the root to this container. */
+  path: string[];
+  summary: JsonContainerSummary;
   name: string | null;
-  value: Container;
-  open: boolean;
 }
 
-function ContainerNode({ name, value, open: initiallyOpen }: NodeProps) {
+/** The entries on the shown pages of an open container: only those are ever listed or fetched. */
+function ContainerEntries({ body, path, summary, pages, onMore }: NodeProps & { pages: number; onMore(): void }) {
+  const { answer, failure } = useBodyAnswer(body, { kind: "json-entries", path, count: pages * JSON_ENTRIES_PER_PAGE });
+  if (failure) return <Failed text={failure} />;
+  if (!answer) return <Preparing />;
+  const { entries, size } = answer;
+  return (
+    <>
+      <ul className="ml-4 border-l border-white/5 pl-2">
+        {entries.map(({ key, value }) => {
+          const name = summary.kind === "array" ? null : key;
+          return isContainerSummary(value) ? (
+            <ContainerNode key={key} body={body} path={[...path, key]} summary={value} name={name} open={false} />
+          ) : (
+            <li key={key}>
+              <Label name={name} />
+              <PrimitiveValue value={value} />
+            </li>
+          );
+        })}
+      </ul>
+      {entries.length < size && (
+        <Button type="button" variant="ghost" size="sm" className="ml-4 h-6 px-2 text-xs" onClick={onMore}>
+          Mostrar {Math.min(JSON_ENTRIES_PER_PAGE, size - entries.length)} más de {size - entries.length}
+        </Button>
+      )}
+    </>
+  );
+}
+
+function ContainerNode({ open: initiallyOpen, ...node }: NodeProps & { open: boolean }) {
   const [open, setOpen] = useState(initiallyOpen);
   const [pages, setPages] = useState(1);
-  const [opening, closing] = Array.isArray(value) ? ["[", "]"] : ["{", "}"];
-  const size = sizeOf(value);
-  // Only the entries on shown pages are ever listed, even for an array of a million items.
-  const shown = open ? entriesOf(sliceContainer(value, pages * JSON_ENTRIES_PER_PAGE)) : [];
+  const [opening, closing] = node.summary.kind === "array" ? ["[", "]"] : ["{", "}"];
+  const { size } = node.summary;
 
   return (
     <li>
@@ -55,22 +75,13 @@ function ContainerNode({ name, value, open: initiallyOpen }: NodeProps) {
         className="inline-flex items-center gap-0.5 rounded-sm text-left hover:bg-white/5"
       >
         {open ? <ChevronDown className="size-3" aria-hidden /> : <ChevronRight className="size-3" aria-hidden />}
-        <Label name={name} />
+        <Label name={node.name} />
         <span className="text-zinc-300">{opening}</span>
         {!open && <span className="text-zinc-500">{`\u00a0${size} ${size === 1 ? "elemento" : "elementos"} ${closing}`}</span>}
       </button>
       {open && (
         <>
-          <ul className="ml-4 border-l border-white/5 pl-2">
-            {shown.map(([key, entry]) => (
-              <JsonEntry key={key} name={Array.isArray(value) ? null : key} value={entry} />
-            ))}
-          </ul>
-          {shown.length < size && (
-            <Button type="button" variant="ghost" size="sm" className="ml-4 h-6 px-2 text-xs" onClick={() => setPages(pages + 1)}>
-              Mostrar {Math.min(JSON_ENTRIES_PER_PAGE, size - shown.length)} más de {size - shown.length}
-            </Button>
-          )}
+          <ContainerEntries {...node} pages={pages} onMore={() => setPages(pages + 1)} />
           <div className="text-zinc-300">{closing}</div>
         </>
       )}
@@ -78,30 +89,11 @@ function ContainerNode({ name, value, open: initiallyOpen }: NodeProps) {
   );
 }
 
-function sliceContainer(value: Container, count: number): Container {
-  if (Array.isArray(value)) return value.length <= count ? value : value.slice(0, count);
-  const keys = Object.keys(value);
-  if (keys.length <= count) return value;
-  const sliced: Record<string, unknown> = {};
-  for (const key of keys.slice(0, count)) sliced[key] = value[key];
-  return sliced;
-}
-
-function JsonEntry({ name, value }: { name: string | null; value: unknown }) {
-  if (isContainer(value)) return <ContainerNode name={name} value={value} open={false} />;
-  return (
-    <li>
-      <Label name={name} />
-      <PrimitiveValue value={value} />
-    </li>
-  );
-}
-
 /** A collapsible tree of a JSON object or array: the top level open, every nested level closed. */
-export function JsonTree({ value }: { value: object }) {
+export function JsonTree({ body, root }: { body: ResponseBody; root: JsonContainerSummary }) {
   return (
     <ul aria-label="Árbol JSON" className="overflow-auto rounded-md bg-black/30 p-3 font-mono text-xs leading-5">
-      <ContainerNode name={null} value={value as Container} open />
+      <ContainerNode body={body} path={[]} summary={root} name={null} open />
     </ul>
   );
 }

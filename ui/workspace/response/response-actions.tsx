@@ -9,6 +9,20 @@ function failureMessage(failure: unknown, fallback: string): string {
   return failure instanceof Error && failure.message ? failure.message : fallback;
 }
 
+/**
+ * A text that the body worker writes arrives after the click's moment has passed, when an engine
+ * that wants a user gesture for clipboard writes (WebKit) refuses writeText; a clipboard item takes
+ * the pending text within the click instead.
+ */
+async function copyToClipboard(text: Promise<string>, madeInWorker: boolean): Promise<void> {
+  if (madeInWorker && typeof ClipboardItem === "function" && typeof navigator.clipboard.write === "function") {
+    const blob = text.then((value) => new Blob([value], { type: "text/plain" }));
+    await navigator.clipboard.write([new ClipboardItem({ "text/plain": blob })]);
+    return;
+  }
+  await navigator.clipboard.writeText(await text);
+}
+
 /** "Copiar respuesta" and "Descargar" for what the area shows. */
 export function ResponseActions({ area }: { area: ResponseArea }) {
   const { response, tab, view, format } = area;
@@ -16,7 +30,8 @@ export function ResponseActions({ area }: { area: ResponseArea }) {
   async function copy() {
     if (!response) return;
     try {
-      await navigator.clipboard.writeText(responseViewText(tab, response, view, format));
+      const madeInWorker = tab === "body" && response.body.held === "worker";
+      await copyToClipboard(responseViewText(tab, response, view, format), madeInWorker);
       toast.success("Copiado al portapapeles");
     } catch {
       toast.error("No se pudo copiar");
@@ -27,7 +42,7 @@ export function ResponseActions({ area }: { area: ResponseArea }) {
     if (!response) return;
     try {
       const outcome = await saveResponseToFile(
-        responseViewText(tab, response, view, format),
+        await responseViewText(tab, response, view, format),
         responseFileName(tab, response.status, view, format),
       );
       if (outcome === "saved") toast.success("Archivo guardado");

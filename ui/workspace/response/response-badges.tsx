@@ -1,4 +1,4 @@
-import { bodyByteLength, formatByteSize } from "@/shared/http/byte-size";
+import { formatByteSize } from "@/shared/http/byte-size";
 import type { ResponseSnapshot, TransferStats } from "@/shared/http/send-types";
 import { Badge } from "@/ui/badge";
 import { cn } from "@/ui/cn";
@@ -16,7 +16,7 @@ export function ResponseBadges({ response, stats }: { response: ResponseSnapshot
         Status {response.status}
       </Badge>
       <Badge title="Tiempo hasta respuesta completa">Time {response.durationMs} ms</Badge>
-      <Badge title="Tamaño UTF-8 del cuerpo (Body)">Size {formatByteSize(bodyByteLength(response.bodyText))}</Badge>
+      <Badge title="Tamaño UTF-8 del cuerpo (Body)">Size {formatByteSize(response.body.byteLength)}</Badge>
       {stats && (
         <Badge className="hidden md:inline-flex" title="Estimación de bytes enviados/recibidos (incl. cabeceras) durante la petición">
           ↑ {formatByteSize(Math.round(stats.uploadBps))}/s · ↓ {formatByteSize(Math.round(stats.downloadBps))}/s

@@ -1,52 +1,50 @@
-import { bytesToBase64 } from "@/shared/http/base64";
-import { hexDumpLine, hexLineCount } from "@/shared/http/hex-dump";
-import { prettyJsonIfJson, type BodyFormat, type BodyView } from "@/shared/http/response-format";
-import { jsonContainer } from "./derived-body";
+import { useState } from "react";
+import { dumpLineCount, type DumpKind, type TextSource } from "@/shared/http/body/body-query";
+import type { ResponseBody } from "@/shared/http/body/response-body";
+import type { BodyFormat, BodyView } from "@/shared/http/response-format";
+import { Empty, Failed, Preparing } from "./body-status";
 import { HighlightedCode } from "./highlighted-code";
 import { JsonTree } from "./json-tree";
 import { PagedText } from "./paged-text";
-import { useBodyBytes } from "./use-body-bytes";
-import { VirtualLines } from "./virtual-lines";
-
-// 57 bytes give 76 characters with no padding inside: the lines join into the whole encoding.
-const BASE64_BYTES_PER_LINE = 57;
+import { useBodyAnswer } from "./use-body-answer";
+import { DRAWN_LINES, VirtualLines } from "./virtual-lines";
 
 const PREVIEW_NOTICE =
   "Vista Preview renderiza HTML. El formato seleccionado es distinto; igualmente se muestra el documento (solo confiable si el cuerpo es HTML).";
 
-function Empty() {
-  return <p className="text-sm text-muted-foreground">(vacío)</p>;
-}
+// Lines are asked for in windows that start on a multiple of the drawn lines and span two of them,
+// so scrolling asks again only once it leaves the window.
+const DUMP_WINDOW_LINES = DRAWN_LINES * 2;
 
-function PreformattedText({ text }: { text: string }) {
+function PreformattedText({ body }: { body: ResponseBody }) {
   return (
-    <PagedText text={text}>
+    <PagedText body={body} source="body">
       {(shown) => <pre className="m-0 overflow-auto whitespace-pre-wrap break-all rounded-md bg-black/30 p-3 font-mono text-xs">{shown}</pre>}
     </PagedText>
   );
 }
 
-function Preparing() {
-  return <p className="text-sm text-muted-foreground">Preparando vista…</p>;
+/** The hex or Base64 lines of the body's UTF-8 bytes, drawn only where they show. */
+function DumpView({ body, dump, label }: { body: ResponseBody; dump: DumpKind; label: string }) {
+  const [lineWindow, setLineWindow] = useState({ body, first: 0 });
+  const first = lineWindow.body === body ? lineWindow.first : 0;
+  const { answer, failure } = useBodyAnswer(body, { kind: "dump-lines", dump, first, count: DUMP_WINDOW_LINES });
+  if (body.byteLength === 0) return <Empty />;
+  if (failure) return <Failed text={failure} />;
+  if (!answer) return <Preparing />;
+  const line = (index: number) => answer.lines[index - answer.first] ?? "";
+  const follow = (firstDrawn: number) => {
+    const start = Math.floor(firstDrawn / DRAWN_LINES) * DRAWN_LINES;
+    if (start !== first) setLineWindow({ body, first: start });
+  };
+  return <VirtualLines label={label} count={dumpLineCount(dump, body.byteLength)} line={line} onFirstLine={follow} />;
 }
 
-function HexView({ text }: { text: string }) {
-  const bytes = useBodyBytes(text);
-  if (!bytes) return <Preparing />;
-  if (bytes.length === 0) return <Empty />;
-  return <VirtualLines label="Volcado hexadecimal" count={hexLineCount(bytes)} line={(index) => hexDumpLine(bytes, index)} />;
-}
-
-function Base64View({ text }: { text: string }) {
-  const bytes = useBodyBytes(text);
-  if (!bytes) return <Preparing />;
-  if (bytes.length === 0) return <Empty />;
-  const line = (index: number) => bytesToBase64(bytes.subarray(index * BASE64_BYTES_PER_LINE, (index + 1) * BASE64_BYTES_PER_LINE));
-  return <VirtualLines label="Base64" count={Math.ceil(bytes.length / BASE64_BYTES_PER_LINE)} line={line} />;
-}
-
-function PreviewView({ text, format }: { text: string; format: BodyFormat }) {
-  const documentText = text.trim();
+function PreviewView({ body, format }: { body: ResponseBody; format: BodyFormat }) {
+  const { answer, failure } = useBodyAnswer(body, { kind: "text", source: "body", end: body.textLength });
+  if (failure) return <Failed text={failure} />;
+  if (!answer) return <Preparing />;
+  const documentText = answer.text.trim();
   if (documentText === "") return <Empty />;
   return (
     <div className="flex flex-col gap-2">
@@ -57,32 +55,42 @@ function PreviewView({ text, format }: { text: string; format: BodyFormat }) {
   );
 }
 
-function PrettyView({ text, format }: { text: string; format: BodyFormat }) {
-  if (format === "text") return text === "" ? <Empty /> : <PreformattedText text={text} />;
-  if (format === "json") {
-    const container = jsonContainer(text);
-    if (container !== undefined) return <JsonTree value={container} />;
-  }
-  const pretty = prettyJsonIfJson(text, format);
+function HighlightedText({ body, format, source }: { body: ResponseBody; format: BodyFormat; source: TextSource }) {
   return (
-    <PagedText text={pretty === "" ? " " : pretty}>
-      {(shown) => <HighlightedCode text={shown} format={format} />}
+    <PagedText body={body} source={source}>
+      {(shown) => <HighlightedCode text={shown === "" ? " " : shown} format={format} />}
     </PagedText>
   );
 }
 
-/** The body in the chosen view; only that view is computed. */
-export function ResponseBodyView({ text, view, format }: { text: string; view: BodyView; format: BodyFormat }) {
+/** JSON as a tree when it is an object or an array, else its pretty-printed text. */
+function JsonView({ body }: { body: ResponseBody }) {
+  const { answer, failure } = useBodyAnswer(body, { kind: "json-root" });
+  if (failure) return <Failed text={failure} />;
+  if (!answer) return <Preparing />;
+  if (answer.container) return <JsonTree body={body} root={answer.container} />;
+  return <HighlightedText body={body} format="json" source="pretty-json" />;
+}
+
+function PrettyView({ body, format }: { body: ResponseBody; format: BodyFormat }) {
+  if (format === "text") return body.textLength === 0 ? <Empty /> : <PreformattedText body={body} />;
+  if (format === "json") return <JsonView body={body} />;
+  return <HighlightedText body={body} format={format} source="body" />;
+}
+
+/** The body in the chosen view; only that view is computed, and only what it shows. */
+export function ResponseBodyView({ body, view, format }: { body: ResponseBody; view: BodyView; format: BodyFormat }) {
   switch (view) {
     case "raw":
-      return <PreformattedText text={text} />;
+      return <PreformattedText body={body} />;
+    // Keyed, so neither dump shows the other's lines while its own are on the way.
     case "hex":
-      return <HexView text={text} />;
+      return <DumpView key="hex" body={body} dump="hex" label="Volcado hexadecimal" />;
     case "base64":
-      return <Base64View text={text} />;
+      return <DumpView key="base64" body={body} dump="base64" label="Base64" />;
     case "preview":
-      return <PreviewView text={text} format={format} />;
+      return <PreviewView body={body} format={format} />;
     default:
-      return <PrettyView text={text} format={format} />;
+      return <PrettyView body={body} format={format} />;
   }
 }

@@ -4,6 +4,8 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { ToastArea } from "@/app/frame/toast-area";
 import { installFakeShell } from "@/app/test/fake-shell";
+import { PAGE_BODY_LIMIT_BYTES } from "@/shared/http/body/response-body";
+import { ChannelWorker } from "@/shared/testing/channel-worker";
 import { resolveTemplate, type VariableMap } from "@/shared/collections/variables";
 import { freshEditorState, type EditorState } from "@/shared/request/editor-state";
 import { ResponseViewer } from "./response-viewer";
@@ -275,5 +277,35 @@ describe("large answers", () => {
     const drawn = dump.textContent!.split("\n").length;
     expect(drawn).toBeLessThan(Math.ceil(JSON.stringify(items).length / 16));
     expect(dump.textContent).toMatch(/^00000000 {2}5b 30 2c 31/);
+  });
+
+  it("draws a body that the body worker holds: the tree a page at a time, a page of text, the hex lines, and copies it whole", async () => {
+    vi.stubGlobal("Worker", ChannelWorker);
+    const posted = vi.spyOn(ChannelWorker.prototype, "postMessage");
+    const items = Array.from({ length: PAGE_BODY_LIMIT_BYTES / 5 }, (_, index) => index);
+    const body = JSON.stringify(items);
+    answering({ headers: { "content-type": "application/json" }, body });
+    const user = renderBuilder();
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+
+    const tree = await screen.findByRole("list", { name: "Árbol JSON" });
+    expect(posted.mock.calls.map(([message]) => (message as { op: string }).op)).toContain("hold");
+    await waitFor(() => expect(within(tree).getAllByRole("listitem")).toHaveLength(1 + 100));
+    await user.click(within(tree).getByRole("button", { name: `Mostrar 100 más de ${items.length - 100}` }));
+    await waitFor(() => expect(within(tree).getAllByRole("listitem")).toHaveLength(1 + 200));
+
+    await user.selectOptions(screen.getByLabelText("Vista"), "raw");
+    expect(await screen.findByRole("button", { name: /^Mostrar más/ })).toBeInTheDocument();
+    expect(screen.getByRole("tabpanel").querySelector("pre")!.textContent).toBe(body.slice(0, 64_000));
+
+    await user.selectOptions(screen.getByLabelText("Vista"), "hex");
+    const dump = await screen.findByRole("region", { name: "Volcado hexadecimal" });
+    await waitFor(() => expect(dump.textContent).toMatch(/^00000000 {2}5b 30 2c 31/));
+
+    await user.click(screen.getByRole("button", { name: "Copiar respuesta" }));
+    await waitFor(() => expect(writeText).toHaveBeenCalledTimes(1));
+    expect((writeText.mock.calls[0] as unknown as [string])[0].split("\n", 1)[0]).toBe(`00000000  ${"5b 30 2c 31 2c 32 2c 33 2c 34 2c 35 2c 36 2c 37"}  |[0,1,2,3,4,5,6,7|`);
   });
 });

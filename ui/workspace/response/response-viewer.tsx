@@ -45,7 +45,7 @@ function ResponseTabs({ area }: { area: ResponseArea }) {
             />
           </div>
         </div>
-        <ResponseBodyView text={response.bodyText} view={view} format={format} />
+        <ResponseBodyView body={response.body} view={view} format={format} />
       </TabsContent>
       <TabsContent value="headers">
         <Caption>Cabeceras (Headers) · devueltas por el servidor</Caption>

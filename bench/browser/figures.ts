@@ -1,0 +1,17 @@
+export function median(values: readonly number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
+}
+
+/** "min / median / max" of the values, rounded to whole units. */
+export function spread(values: readonly number[], unit = "ms"): string {
+  if (values.length === 0) return "no runs";
+  return `${Math.min(...values).toFixed(0)} / ${median(values).toFixed(0)} / ${Math.max(...values).toFixed(0)} ${unit}`;
+}
+
+/** The number of runs from QUARN_BENCH_RUNS, never fewer than three. */
+export function runCount(fallback: number): number {
+  const asked = Number(process.env.QUARN_BENCH_RUNS ?? fallback);
+  return Number.isInteger(asked) ? Math.max(3, asked) : fallback;
+}

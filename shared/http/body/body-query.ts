@@ -1,0 +1,79 @@
+import { bytesToBase64 } from "../base64";
+import { HEX_BYTES_PER_LINE, hexDumpLine } from "../hex-dump";
+import type { BodyFormat, BodyView } from "../response-format";
+import { bodyViewText } from "./body-view-text";
+import type { DecodedBody } from "./decoded-body";
+import { jsonContainerSummary, jsonEntries, type JsonContainerSummary, type JsonEntriesPage } from "./json-entries";
+
+// 57 bytes give 76 characters with no padding inside: the lines join into the whole encoding.
+export const BASE64_BYTES_PER_LINE = 57;
+
+/** The body's own text, or the text pretty-printed as JSON when it parses (else the text). */
+export type TextSource = "body" | "pretty-json";
+export type DumpKind = "hex" | "base64";
+
+/** What a view asks of a body; every answer is a plain value the worker can post. */
+export type BodyQuery =
+  | { kind: "text"; source: TextSource; end: number }
+  | { kind: "json-root" }
+  | { kind: "json-entries"; path: string[]; count: number }
+  | { kind: "dump-lines"; dump: DumpKind; first: number; count: number }
+  | { kind: "view-text"; view: BodyView; format: BodyFormat };
+
+export interface BodyAnswers {
+  /** The text's first `end` code units, and its whole length. */
+  text: { text: string; length: number };
+  /** The parsed body when it is a JSON object or array, else null. */
+  "json-root": { container: JsonContainerSummary | null };
+  "json-entries": JsonEntriesPage;
+  /** The lines from `first` on; fewer near the end. */
+  "dump-lines": { first: number; lines: string[] };
+  "view-text": string;
+}
+
+export type BodyAnswer<Query extends BodyQuery> = BodyAnswers[Query["kind"]];
+
+const bytesPerLine: Record<DumpKind, number> = { hex: HEX_BYTES_PER_LINE, base64: BASE64_BYTES_PER_LINE };
+
+export function dumpLineCount(dump: DumpKind, byteLength: number): number {
+  return Math.ceil(byteLength / bytesPerLine[dump]);
+}
+
+function dumpLine(dump: DumpKind, bytes: Uint8Array, index: number): string {
+  if (dump === "hex") return hexDumpLine(bytes, index);
+  return bytesToBase64(bytes.subarray(index * BASE64_BYTES_PER_LINE, (index + 1) * BASE64_BYTES_PER_LINE));
+}
+
+function dumpLines(body: DecodedBody, dump: DumpKind, first: number, count: number): BodyAnswers["dump-lines"] {
+  const bytes = body.utf8;
+  const end = Math.min(dumpLineCount(dump, bytes.length), first + count);
+  const lines: string[] = [];
+  for (let index = first; index < end; index += 1) lines.push(dumpLine(dump, bytes, index));
+  return { first, lines };
+}
+
+function sourceText(body: DecodedBody, source: TextSource): string {
+  return source === "pretty-json" ? body.prettyJson : body.text;
+}
+
+function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnswers] {
+  switch (query.kind) {
+    case "text": {
+      const text = sourceText(body, query.source);
+      return { text: query.end >= text.length ? text : text.slice(0, query.end), length: text.length };
+    }
+    case "json-root":
+      return { container: jsonContainerSummary(body.json) };
+    case "json-entries":
+      return jsonEntries(body.json?.value, query.path, query.count);
+    case "dump-lines":
+      return dumpLines(body, query.dump, query.first, query.count);
+    case "view-text":
+      return bodyViewText(body, query.view, query.format);
+  }
+}
+
+/** Answers a view's query from the decoded body, on the page or in the body worker alike. */
+export function answerBodyQuery<Query extends BodyQuery>(body: DecodedBody, query: Query): BodyAnswer<Query> {
+  return answer(body, query) as BodyAnswer<Query>;
+}
