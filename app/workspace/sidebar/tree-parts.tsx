@@ -1,0 +1,92 @@
+import { ChevronDown, ChevronRight, ChevronUp, Plus } from "lucide-react";
+import type { ComponentProps, ReactNode } from "react";
+import { cn } from "@/ui/cn";
+import { focusRing } from "@/ui/focus-ring";
+
+/** A row of the tree: a hover tint, and the selected look while it names what the page shows. */
+export function treeRowClass(selected = false): string {
+  return cn(
+    "group/row relative flex min-h-7 items-center gap-0.5 rounded-md pr-1 transition-colors",
+    selected ? "bg-primary/12 text-foreground shadow-[inset_2px_0_0_var(--primary)]" : "hover:bg-white/[0.045]",
+  );
+}
+
+/** The controls that only show while the pointer is over the row or the keyboard is inside it. */
+export const revealOnRowHover = "opacity-0 group-hover/row:opacity-100 group-focus-within/row:opacity-100 focus-visible:opacity-100";
+
+export const rowLabelButtonClass = cn(
+  "flex min-w-0 flex-1 items-center gap-2 self-stretch rounded-md px-1 text-left text-[13px] text-foreground/90",
+  focusRing,
+);
+
+export function IconButton({ className, type = "button", ...props }: ComponentProps<"button">) {
+  return (
+    <button
+      type={type}
+      className={cn(
+        "inline-flex size-6 shrink-0 items-center justify-center rounded-md text-muted-foreground transition-colors",
+        "hover:bg-white/10 hover:text-foreground disabled:pointer-events-none disabled:opacity-30",
+        "[&_svg]:size-3.5",
+        focusRing,
+        className,
+      )}
+      {...props}
+    />
+  );
+}
+
+export function ExpandChevron({ expanded, label, onToggle }: { expanded: boolean; label: string; onToggle: () => void }) {
+  return (
+    <IconButton aria-label={label} title={label} aria-expanded={expanded} onClick={onToggle} className="size-5">
+      <ChevronRight aria-hidden className={cn("transition-transform duration-150", expanded && "rotate-90")} />
+    </IconButton>
+  );
+}
+
+export function AddButton({ title, label, onClick, className }: { title: string; label?: string; onClick: () => void; className?: string }) {
+  return (
+    <IconButton title={title} aria-label={label ?? title} onClick={onClick} className={cn("hover:text-primary", className)}>
+      <Plus aria-hidden />
+    </IconButton>
+  );
+}
+
+export interface MoveArrowsProps {
+  upLabel: string;
+  downLabel: string;
+  upTitle?: string;
+  downTitle?: string;
+  isFirst: boolean;
+  isLast: boolean;
+  onMove(direction: -1 | 1): void;
+}
+
+/** Up and down arrows that move an item one place in its list; the ends cannot move further. */
+export function MoveArrows({ upLabel, downLabel, upTitle, downTitle, isFirst, isLast, onMove }: MoveArrowsProps) {
+  return (
+    <span className={cn("flex shrink-0 items-center", revealOnRowHover)}>
+      <IconButton aria-label={upLabel} title={upTitle ?? upLabel} disabled={isFirst} onClick={() => onMove(-1)} className="size-5">
+        <ChevronUp aria-hidden />
+      </IconButton>
+      <IconButton aria-label={downLabel} title={downTitle ?? downLabel} disabled={isLast} onClick={() => onMove(1)} className="size-5">
+        <ChevronDown aria-hidden />
+      </IconButton>
+    </span>
+  );
+}
+
+/** The ids with the one at `index` swapped with its neighbour in `direction`. */
+export function swappedIds(ids: readonly string[], index: number, direction: -1 | 1): string[] {
+  const moved = ids[index];
+  const neighbour = ids[index + direction];
+  if (moved === undefined || neighbour === undefined) return [...ids];
+  const next = [...ids];
+  next[index] = neighbour;
+  next[index + direction] = moved;
+  return next;
+}
+
+/** A quiet line in place of a list: loading, or nothing to show. */
+export function TreeNote({ children }: { children: ReactNode }) {
+  return <p className="px-2 py-1 text-xs text-muted-foreground/80 italic">{children}</p>;
+}
