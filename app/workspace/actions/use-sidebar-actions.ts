@@ -1,8 +1,26 @@
-import type { MouseEvent } from "react";
+import { useLayoutEffect, useMemo, useRef, type MouseEvent } from "react";
+import { useNavigate } from "react-router";
+import { pickTeamWorkspaceForNewCollection } from "@/app/workspace/sidebar/pick-team-workspace";
 import type { CollectionSummary } from "@/shared/collections/collection-types";
 import type { StoredRequest } from "@/shared/request/request-types";
+import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+import { useContextMenuStore, type ContextMenuItem } from "@/shared/stores/context-menu-store";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import type { TreeOrganization, TreeTeam } from "@/shared/stores/workspace-tree";
+import { collectionMenuItems, organizationMenuItems, requestMenuItems, teamMenuItems } from "./context-menus";
+import {
+  deleteRequest,
+  dismissDraft,
+  duplicateCollectionFromMenu,
+  duplicateRequestFromMenu,
+  moveRequestFromMenu,
+  openCollectionSettings,
+  requestCollectionDeletion,
+  startNewRequestDraft,
+} from "./item-actions";
 import type { TeamDeletionDialogProps } from "./team-deletion-dialog";
+import { useNewCollectionField } from "./use-new-collection-field";
+import { useTeamDeletion } from "./use-team-deletion";
 
 /** What the shell lends the actions: its error line, loaders and list cache. */
 export interface SidebarActionsHost {
@@ -44,29 +62,128 @@ export interface SidebarActions {
   teamDialog: TeamDeletionDialogProps;
 }
 
-const noop = () => {};
+type SidebarMenuOpeners = Pick<
+  SidebarActions,
+  "openOrganizationMenu" | "openTeamMenu" | "openCollectionMenu" | "openRequestMenu"
+>;
 
+/** The menu opens at the pointer in place of the web view's own, and no outer item reacts. */
+function openMenuAt(event: MouseEvent, items: ContextMenuItem[]): void {
+  event.preventDefault();
+  event.stopPropagation();
+  useContextMenuStore.getState().openMenu(event.clientX, event.clientY, items);
+}
+
+const organizationPagePath = (orgId: string) => `/organizations?org=${encodeURIComponent(orgId)}`;
+const expand = (id: string) => (previous: Record<string, boolean>) => ({ ...previous, [id]: true });
+const hasToken = () => useAuthSessionStore.getState().token !== null;
+
+/**
+ * Everything the sidebar's buttons, rows and context menus do. The shell calls it once and
+ * hands the results to the tree; the functions keep their identity across renders.
+ */
 export function useSidebarActions(host: SidebarActionsHost): SidebarActions {
-  void host;
-  return {
-    newCollection: {
-      openWorkspaceId: null,
-      nameOf: () => "",
-      setName: noop,
-      creatingWorkspaceId: null,
-      submit: async () => false,
-      dismiss: noop,
-    },
-    openNewCollectionFieldForPrivate: noop,
-    openNewCollectionFieldForOrganization: noop,
-    openNewCollectionFieldForTeam: noop,
-    startNewRequestDraft: noop,
-    deleteRequest: async () => {},
-    dismissDraft: noop,
-    openOrganizationMenu: noop,
-    openTeamMenu: noop,
-    openCollectionMenu: noop,
-    openRequestMenu: noop,
-    teamDialog: { team: null, confirmation: "", setConfirmation: noop, deleting: false, cancel: noop, confirm: noop },
-  };
+  const hostRef = useRef(host);
+  const navigate = useNavigate();
+  const navigateRef = useRef(navigate);
+  // The actions run from events, after the latest render's host and router are in place.
+  useLayoutEffect(() => {
+    hostRef.current = host;
+    navigateRef.current = navigate;
+  }, [host, navigate]);
+
+  const newCollection = useNewCollectionField(hostRef);
+  const teamDeletion = useTeamDeletion(hostRef);
+  const openFieldFor = newCollection.openFor;
+  const openTeamDeletion = teamDeletion.openFor;
+
+  const stable = useMemo(() => {
+    const nav = () => useWorkspaceNavStore.getState();
+    const openOrganizationPage = (orgId: string) => void navigateRef.current(organizationPagePath(orgId));
+
+    const openers = {
+      openNewCollectionFieldForPrivate: (workspaceId: string) => {
+        if (!hasToken()) return;
+        openFieldFor(workspaceId);
+        nav().setPrivateSidebarExpanded(true);
+      },
+      openNewCollectionFieldForOrganization: (organization: TreeOrganization) => {
+        const target = pickTeamWorkspaceForNewCollection(organization, nav().activeWorkspaceId);
+        if (!target || !hasToken()) return;
+        openFieldFor(target);
+        nav().setExpandedOrgIds(expand(organization.id));
+      },
+      openNewCollectionFieldForTeam: (team: TreeTeam) => {
+        if (!hasToken()) return;
+        openFieldFor(team.workspaceId);
+        nav().setExpandedTeamIds(expand(team.id));
+      },
+    };
+
+    const menus: SidebarMenuOpeners = {
+      openOrganizationMenu: (event, organization) =>
+        openMenuAt(event, organizationMenuItems(organization, () => openOrganizationPage(organization.id))),
+
+      openTeamMenu: (event, organization, team) =>
+        openMenuAt(
+          event,
+          teamMenuItems(organization, {
+            openNewCollectionField: () => {
+              if (!hasToken()) return;
+              openFieldFor(team.workspaceId);
+              nav().setExpandedOrgIds(expand(organization.id));
+              nav().setExpandedTeamIds(expand(team.id));
+            },
+            openOrganizationPage: () => openOrganizationPage(organization.id),
+            openTeamDeletion: () =>
+              openTeamDeletion({
+                teamId: team.id,
+                teamName: team.name,
+                orgId: organization.id,
+                workspaceId: team.workspaceId,
+              }),
+          }),
+        ),
+
+      openCollectionMenu: (event, workspaceId, collection) => {
+        if (!hasToken()) return;
+        openMenuAt(
+          event,
+          collectionMenuItems({
+            startNewRequest: () => startNewRequestDraft(workspaceId, collection.id),
+            duplicate: () => duplicateCollectionFromMenu(hostRef.current, workspaceId, collection.id),
+            openSettings: () => openCollectionSettings(workspaceId, collection.id),
+            requestDeletion: () => requestCollectionDeletion(workspaceId, collection.id),
+          }),
+        );
+      },
+
+      openRequestMenu: (event, workspaceId, collectionId, request) => {
+        if (!hasToken()) return;
+        const others = hostRef.current.collectionsOf(workspaceId).filter((collection) => collection.id !== collectionId);
+        openMenuAt(
+          event,
+          requestMenuItems(others, {
+            duplicate: () => duplicateRequestFromMenu(workspaceId, collectionId, request.id),
+            moveTo: (toCollectionId) => moveRequestFromMenu(workspaceId, collectionId, toCollectionId, request.id),
+            remove: () => deleteRequest(hostRef.current, workspaceId, collectionId, request.id),
+          }),
+        );
+      },
+    };
+
+    return {
+      ...openers,
+      ...menus,
+      startNewRequestDraft,
+      deleteRequest: (workspaceId: string, collectionId: string, requestId: string) =>
+        deleteRequest(hostRef.current, workspaceId, collectionId, requestId),
+      dismissDraft,
+    };
+  }, [openFieldFor, openTeamDeletion]);
+
+  return useMemo(
+    () => ({ ...stable, newCollection: newCollection.state, teamDialog: teamDeletion.dialog }),
+    [stable, newCollection.state, teamDeletion.dialog],
+  );
 }
