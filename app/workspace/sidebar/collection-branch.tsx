@@ -112,7 +112,7 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
         requestsLoaded={requestsLoaded}
         loadRequestsForCollection={handlers.loadRequestsForCollection}
       />
-      <div className={treeRowClass(selected)}>
+      <div className={treeRowClass(selected, "soft")}>
         <ExpandChevron expanded={expanded} label={expanded ? "Contraer colección" : "Expandir colección"} onToggle={toggle} />
         <button
           type="button"

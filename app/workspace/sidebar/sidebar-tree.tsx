@@ -46,7 +46,7 @@ function WorkspaceButton({ name, kind, icon, active, onClick, onContextMenu }: {
         {icon}
       </span>
       <span className="flex min-w-0 flex-col leading-tight">
-        <span className="truncate font-medium text-foreground">{name}</span>
+        <span className={cn("truncate font-medium", active ? "text-primary" : "text-foreground")}>{name}</span>
         <span className="text-[10px] text-muted-foreground">{kind}</span>
       </span>
     </button>
@@ -129,7 +129,7 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
     const active = nav.activeWorkspaceId === team.workspaceId;
     return (
       <li key={team.id}>
-        <div className={treeRowClass(active)}>
+        <div className={treeRowClass(active, "soft")}>
           <ExpandChevron expanded={expanded} label={expanded ? "Contraer equipo" : "Expandir equipo"} onToggle={toggle} />
           <WorkspaceButton
             name={team.name}
@@ -198,7 +198,7 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
     <ul aria-label="Workspaces" className="flex flex-col gap-px px-2 pb-4">
       <li>
         <Caption>Espacio privado</Caption>
-        <div className={treeRowClass(privateActive)}>
+        <div className={treeRowClass(privateActive, "soft")}>
           <ExpandChevron
             expanded={nav.privateSidebarExpanded}
             label={nav.privateSidebarExpanded ? "Contraer espacio privado" : "Expandir espacio privado"}

@@ -3,11 +3,18 @@ import type { ComponentProps, ReactNode } from "react";
 import { cn } from "@/ui/cn";
 import { focusRing } from "@/ui/focus-ring";
 
+const selectedLook = {
+  /** What the editor shows: a tint and a bar in the accent colour. */
+  strong: "bg-primary/12 text-foreground shadow-[inset_2px_0_0_var(--primary)]",
+  /** What contains it (the workspace, the collection): a quieter tint. */
+  soft: "bg-white/[0.055]",
+};
+
 /** A row of the tree: a hover tint, and the selected look while it names what the page shows. */
-export function treeRowClass(selected = false): string {
+export function treeRowClass(selected = false, look: keyof typeof selectedLook = "strong"): string {
   return cn(
     "group/row relative flex min-h-7 items-center gap-0.5 rounded-md pr-1 transition-colors",
-    selected ? "bg-primary/12 text-foreground shadow-[inset_2px_0_0_var(--primary)]" : "hover:bg-white/[0.045]",
+    selected ? selectedLook[look] : "hover:bg-white/[0.045]",
   );
 }
 
