@@ -49,13 +49,7 @@ export function TeamDeletionDialog({ team, confirmation, setConfirmation, deleti
           Escribe el nombre exacto del equipo «<strong className="text-foreground">{team.teamName}</strong>» para confirmar.
           Se borrará el workspace colaborativo y todo su contenido.
         </p>
-        <form
-          className="mt-4 flex flex-col gap-2"
-          onSubmit={(event) => {
-            event.preventDefault();
-            if (matches && !deleting) confirm();
-          }}
-        >
+        <div className="mt-4 flex flex-col gap-2">
           <Label htmlFor={inputId}>Confirmación</Label>
           <Input
             id={inputId}
@@ -64,18 +58,26 @@ export function TeamDeletionDialog({ team, confirmation, setConfirmation, deleti
             placeholder={team.teamName}
             value={confirmation}
             onChange={(event) => setConfirmation(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key === "Enter" && !deleting) confirm();
+            }}
           />
           <div className="mt-4 flex justify-end gap-2">
             <Button type="button" variant="outline" disabled={deleting} onClick={cancel}>
               Cancelar
             </Button>
-            <Button type="submit" disabled={deleting || !matches} className="bg-red-600 text-white hover:bg-red-500">
+            <Button
+              type="button"
+              disabled={deleting || !matches}
+              onClick={confirm}
+              className="bg-red-600 text-white hover:bg-red-500"
+            >
               <BusyLabel busy={deleting} busyText="Eliminando…">
                 Eliminar equipo
               </BusyLabel>
             </Button>
           </div>
-        </form>
+        </div>
       </div>
     </div>
   );
