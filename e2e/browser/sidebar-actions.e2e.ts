@@ -114,7 +114,7 @@ test("a request is duplicated, moved with and beside unsaved edits, and deleted 
   const workspace = await signUpWithWorkspace(apiBaseUrl());
   const authId = await createCollection(workspace, { name: "Auth" });
   const adminId = await createCollection(workspace, { name: "Admin" });
-  await createRequest(workspace, authId, { name: "Login", url: "http://api.test/login" });
+  const loginId = await createRequest(workspace, authId, { name: "Login", url: "http://api.test/login" });
   await createRequest(workspace, adminId, { name: "Usuarios", url: "http://api.test/users" });
   await openWorkspace(page, workspace);
   const url = page.getByLabel("URL", { exact: true });
@@ -153,6 +153,8 @@ test("a request is duplicated, moved with and beside unsaved edits, and deleted 
   await expect(requestButton(page, "Auth", "Login")).toBeHidden();
   await expect(requestRow(page, "Admin", "Login").getByRole("img", { name: "Cambios sin guardar" })).toBeVisible();
   await expect(url).toBeHidden();
+  // Nothing stays behind under the id that no longer exists.
+  expect(await page.evaluate(() => window.localStorage.getItem("quarnhub-request-drafts-v1"))).not.toContain(loginId);
   await requestButton(page, "Admin", "Login").click();
   await expect(url).toHaveValue("http://api.test/v2/login");
   expect(await storedRequestNames(workspace, authId)).toEqual([]);
