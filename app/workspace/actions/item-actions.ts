@@ -1,5 +1,4 @@
 import { toast } from "sonner";
-import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useCollectionSettingsSignals } from "@/shared/stores/collection-settings-signals";
 import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
@@ -8,12 +7,10 @@ import { carryEditBuffer } from "./carry-edit-buffer";
 import { duplicateCollection, duplicatedCollectionNotice } from "./duplicate-collection";
 import { duplicateRequest } from "./duplicate-request";
 import { moveRequest } from "./move-request";
-import { failureOf, requestPath, sidebarCall } from "./sidebar-call";
+import { failureOf, requestPath, sessionToken, sidebarCall } from "./sidebar-call";
 import type { SidebarActionsHost } from "./use-sidebar-actions";
 
 export const DELETE_REQUEST_QUESTION = "¿Eliminar este request? Esta acción no se puede deshacer.";
-
-const sessionToken = () => useAuthSessionStore.getState().token;
 
 /** The editor lets go of a request or draft that is gone: nothing selected, no flags left. */
 function closeInEditor(): void {

@@ -1,5 +1,9 @@
 import { apiFetch } from "@/shared/api/api-fetch";
 import { apiErrorText, readJsonBody } from "@/shared/api/read-json-body";
+import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+
+/** The session's token at the moment an action runs; without one the actions do nothing. */
+export const sessionToken = (): string | null => useAuthSessionStore.getState().token;
 
 export interface SidebarCallAnswer {
   ok: boolean;

@@ -1,13 +1,15 @@
 import { useCallback, useEffect, useMemo, useState, type RefObject } from "react";
-import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
-import { collectionsPath, failureOf, sidebarCall } from "./sidebar-call";
+import { collectionsPath, failureOf, sessionToken, sidebarCall } from "./sidebar-call";
 import type { NewCollectionFieldState, SidebarActionsHost } from "./use-sidebar-actions";
 
 export interface NewCollectionField {
   state: NewCollectionFieldState;
-  /** Makes the workspace active with nothing selected, loads its collections if needed, shows its field. */
-  openFor(workspaceId: string): void;
+  /**
+   * Makes the workspace active with nothing selected, loads its collections if needed and shows its
+   * field; false without a session, when nothing happens.
+   */
+  openFor(workspaceId: string): boolean;
 }
 
 /** The one new-collection field of the sidebar and the creation it submits. */
@@ -32,8 +34,8 @@ export function useNewCollectionField(hostRef: RefObject<SidebarActionsHost>): N
   );
 
   const openFor = useCallback(
-    (workspaceId: string) => {
-      if (!useAuthSessionStore.getState().token) return;
+    (workspaceId: string): boolean => {
+      if (!sessionToken()) return false;
       const nav = useWorkspaceNavStore.getState();
       nav.setActiveWorkspace(workspaceId);
       nav.setSelectedCollection(null);
@@ -41,13 +43,14 @@ export function useNewCollectionField(hostRef: RefObject<SidebarActionsHost>): N
       const host = hostRef.current;
       if (!host.collectionsLoaded(workspaceId)) void host.loadWorkspaceCollections(workspaceId);
       setOpenWorkspaceId(workspaceId);
+      return true;
     },
     [hostRef],
   );
 
   const createCollection = useCallback(
     async (workspaceId: string): Promise<boolean> => {
-      const token = useAuthSessionStore.getState().token;
+      const token = sessionToken();
       if (!token) return false;
       const host = hostRef.current;
       const name = (names[workspaceId] ?? "").trim();

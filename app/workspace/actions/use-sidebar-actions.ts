@@ -3,7 +3,6 @@ import { useNavigate } from "react-router";
 import { pickTeamWorkspaceForNewCollection } from "@/app/workspace/sidebar/pick-team-workspace";
 import type { CollectionSummary } from "@/shared/collections/collection-types";
 import type { StoredRequest } from "@/shared/request/request-types";
-import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useContextMenuStore, type ContextMenuItem } from "@/shared/stores/context-menu-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import type { TreeOrganization, TreeTeam } from "@/shared/stores/workspace-tree";
@@ -18,6 +17,7 @@ import {
   requestCollectionDeletion,
   startNewRequestDraft,
 } from "./item-actions";
+import { sessionToken } from "./sidebar-call";
 import type { TeamDeletionDialogProps } from "./team-deletion-dialog";
 import { useNewCollectionField } from "./use-new-collection-field";
 import { useTeamDeletion } from "./use-team-deletion";
@@ -76,7 +76,6 @@ function openMenuAt(event: MouseEvent, items: ContextMenuItem[]): void {
 
 const organizationPagePath = (orgId: string) => `/organizations?org=${encodeURIComponent(orgId)}`;
 const expand = (id: string) => (previous: Record<string, boolean>) => ({ ...previous, [id]: true });
-const hasToken = () => useAuthSessionStore.getState().token !== null;
 
 /**
  * Everything the sidebar's buttons, rows and context menus do. The shell calls it once and
@@ -103,20 +102,14 @@ export function useSidebarActions(host: SidebarActionsHost): SidebarActions {
 
     const openers = {
       openNewCollectionFieldForPrivate: (workspaceId: string) => {
-        if (!hasToken()) return;
-        openFieldFor(workspaceId);
-        nav().setPrivateSidebarExpanded(true);
+        if (openFieldFor(workspaceId)) nav().setPrivateSidebarExpanded(true);
       },
       openNewCollectionFieldForOrganization: (organization: TreeOrganization) => {
         const target = pickTeamWorkspaceForNewCollection(organization, nav().activeWorkspaceId);
-        if (!target || !hasToken()) return;
-        openFieldFor(target);
-        nav().setExpandedOrgIds(expand(organization.id));
+        if (target && openFieldFor(target)) nav().setExpandedOrgIds(expand(organization.id));
       },
       openNewCollectionFieldForTeam: (team: TreeTeam) => {
-        if (!hasToken()) return;
-        openFieldFor(team.workspaceId);
-        nav().setExpandedTeamIds(expand(team.id));
+        if (openFieldFor(team.workspaceId)) nav().setExpandedTeamIds(expand(team.id));
       },
     };
 
@@ -129,8 +122,7 @@ export function useSidebarActions(host: SidebarActionsHost): SidebarActions {
           event,
           teamMenuItems(organization, {
             openNewCollectionField: () => {
-              if (!hasToken()) return;
-              openFieldFor(team.workspaceId);
+              if (!openFieldFor(team.workspaceId)) return;
               nav().setExpandedOrgIds(expand(organization.id));
               nav().setExpandedTeamIds(expand(team.id));
             },
@@ -146,7 +138,7 @@ export function useSidebarActions(host: SidebarActionsHost): SidebarActions {
         ),
 
       openCollectionMenu: (event, workspaceId, collection) => {
-        if (!hasToken()) return;
+        if (!sessionToken()) return;
         openMenuAt(
           event,
           collectionMenuItems({
@@ -159,7 +151,7 @@ export function useSidebarActions(host: SidebarActionsHost): SidebarActions {
       },
 
       openRequestMenu: (event, workspaceId, collectionId, request) => {
-        if (!hasToken()) return;
+        if (!sessionToken()) return;
         const others = hostRef.current.collectionsOf(workspaceId).filter((collection) => collection.id !== collectionId);
         openMenuAt(
           event,

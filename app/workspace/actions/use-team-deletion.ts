@@ -1,9 +1,8 @@
 import { useCallback, useMemo, useState, type RefObject } from "react";
 import { toast } from "sonner";
-import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { forgetWorkspaceWork } from "./forget-workspace-work";
-import { failureOf, sidebarCall, teamPath } from "./sidebar-call";
+import { failureOf, sessionToken, sidebarCall, teamPath } from "./sidebar-call";
 import type { TeamDeletionDialogProps, TeamToDelete } from "./team-deletion-dialog";
 import type { SidebarActionsHost } from "./use-sidebar-actions";
 
@@ -29,7 +28,7 @@ export function useTeamDeletion(hostRef: RefObject<SidebarActionsHost>): TeamDel
   }, []);
 
   const deleteTeam = useCallback(async () => {
-    const token = useAuthSessionStore.getState().token;
+    const token = sessionToken();
     if (!token || !team) return;
     if (confirmation.trim() !== team.teamName) {
       toast.error("Escribe el nombre exacto del equipo para confirmar.");
