@@ -234,7 +234,11 @@ describe("WorkspaceShell: reordering", () => {
         ),
     );
     const { user } = returnToPrivateWorkspace();
-    const [firstUp] = await screen.findAllByRole("button", { name: "Subir colección" });
+    await screen.findByRole("button", { name: "Segunda" });
+    // The arrows come with the pointer.
+    expect(screen.queryByRole("button", { name: "Subir colección" })).not.toBeInTheDocument();
+    for (const name of ["Primera", "Segunda"]) await user.hover(screen.getByRole("button", { name }).parentElement as HTMLElement);
+    const [firstUp] = screen.getAllByRole("button", { name: "Subir colección" });
     expect(firstUp).toBeDisabled();
     const downs = screen.getAllByRole("button", { name: "Bajar colección" });
     expect(downs.at(-1)).toBeDisabled();
@@ -256,6 +260,8 @@ describe("WorkspaceShell: reordering", () => {
     backend.on("PATCH /collections/c1/requests/reorder", jsonResponse({ requests: [storedRequest("r1", "c1", { position: 1 }), storedRequest("r2", "c1", { position: 0 })] }));
     const { user } = returnToPrivateWorkspace();
     await screen.findByRole("button", { name: "r2" });
+    expect(within(rowOf("r2")).queryByRole("button", { name: "Subir request" })).not.toBeInTheDocument();
+    await user.hover(rowOf("r2"));
     await user.click(within(rowOf("r2")).getByRole("button", { name: "Subir request" }));
     expect(JSON.parse(String(backend.calls.find((entry) => entry.method === "PATCH")?.body))).toEqual({ orderedIds: ["r2", "r1"] });
     await waitFor(() => expect(screen.getAllByRole("button", { name: /^r\d$/ }).map((button) => button.textContent)).toEqual(["GETr2", "GETr1"]));

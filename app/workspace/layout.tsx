@@ -7,6 +7,7 @@ import { SidebarFooter, SidebarHeader } from "./sidebar/sidebar-chrome";
 import { createSidebarListsStore } from "./sidebar/sidebar-lists";
 import { createSidebarLoaders } from "./sidebar/sidebar-loaders";
 import { SidebarTree } from "./sidebar/sidebar-tree";
+import { TreeViewportProvider } from "./sidebar/tree-viewport";
 import { useSidebarAutomaticSteps } from "./sidebar/use-sidebar-automatic-steps";
 import { useSidebarHandlers } from "./sidebar/use-sidebar-handlers";
 
@@ -44,20 +45,27 @@ export default function WorkspaceShell({ children }: { children: ReactNode }) {
   const actions = useSidebarActions(host);
   const handlers = useSidebarHandlers(loaders, actions);
   const errorLine = useStore(lists, (state) => state.errorLine);
+  const [treeRoot, setTreeRoot] = useState<HTMLElement | null>(null);
   useSidebarAutomaticSteps(loaders);
 
   if (!token) return null;
   return (
     <div className="flex h-screen min-h-0 overflow-hidden">
-      <aside className="flex h-screen w-80 shrink-0 flex-col border-r border-white/[0.07] bg-[#070b19]/90 backdrop-blur">
+      <aside className="flex h-screen w-80 shrink-0 flex-col border-r border-white/[0.07] bg-[#070b19]">
         <SidebarHeader />
         {errorLine ? (
           <p role="alert" className="mx-3 mt-3 rounded-md border border-red-500/30 bg-red-500/10 px-3 py-2 text-xs text-red-300">
             {errorLine}
           </p>
         ) : null}
-        <nav aria-label="Navegación del workspace" className="min-h-0 flex-1 overflow-y-auto overscroll-contain pt-1 [scrollbar-width:thin]">
-          <SidebarTree lists={lists} loaders={loaders} actions={actions} handlers={handlers} />
+        <nav
+          ref={setTreeRoot}
+          aria-label="Navegación del workspace"
+          className="min-h-0 flex-1 overflow-y-auto overscroll-contain pt-1 [scrollbar-width:thin]"
+        >
+          <TreeViewportProvider root={treeRoot}>
+            <SidebarTree lists={lists} loaders={loaders} actions={actions} handlers={handlers} />
+          </TreeViewportProvider>
         </nav>
         <SidebarFooter />
       </aside>

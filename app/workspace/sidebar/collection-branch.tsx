@@ -9,7 +9,8 @@ import { NewCollectionField } from "../actions/new-collection-field";
 import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
 import { LazyRequestsLoader } from "./lazy-requests-loader";
 import { DraftRow, RequestRow } from "./request-rows";
-import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, rowLabelButtonClass, swappedIds, TreeNote, treeRowClass } from "./tree-parts";
+import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeNote, treeRowClass, useRowControls } from "./tree-parts";
+import { useNearTreeViewport } from "./tree-viewport";
 
 /** What a collection row does; the shell keeps these the same from one render to the next. */
 export interface CollectionRowHandlers {
@@ -89,6 +90,21 @@ function CollectionChildren({ workspaceId, collection, requests, drafts, loading
   );
 }
 
+/**
+ * The drafts and requests of an expanded collection, drawn while they are near the visible part
+ * of the tree; farther away an empty block of their height keeps their place, so a tree of
+ * thousands of requests draws only the few dozen rows around the view.
+ */
+function ExpandedChildren(props: CollectionRowProps) {
+  const [ref, near] = useNearTreeViewport();
+  const rowCount = props.drafts.length + (props.requests?.length ?? 0);
+  return (
+    <div ref={ref} className="ml-[9px] border-l border-white/[0.07] pl-2">
+      {near || rowCount === 0 ? <CollectionChildren {...props} /> : <div aria-hidden style={{ height: rowCount * ROW_PITCH_PX - 1 }} />}
+    </div>
+  );
+}
+
 const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
   const { workspaceId, collection, requests, expanded, selected, handlers } = props;
   const requestsLoaded = requests !== undefined;
@@ -102,6 +118,7 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
     if (!requestsLoaded) handlers.loadRequestsForCollection(workspaceId, collection.id);
   };
   const FolderIcon = expanded ? FolderOpen : Folder;
+  const { withControls, revealers } = useRowControls();
 
   return (
     <li>
@@ -112,7 +129,7 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
         requestsLoaded={requestsLoaded}
         loadRequestsForCollection={handlers.loadRequestsForCollection}
       />
-      <div className={treeRowClass(selected, "soft")}>
+      <div className={treeRowClass(selected, "soft", "fixed")} {...revealers}>
         <ExpandChevron expanded={expanded} label={expanded ? "Contraer colección" : "Expandir colección"} onToggle={toggle} />
         <button
           type="button"
@@ -124,24 +141,24 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
           <FolderIcon aria-hidden className={cn("size-3.5 shrink-0", selected ? "text-primary" : "text-amber-300/70")} />
           <span className="truncate">{collection.name}</span>
         </button>
-        <MoveArrows
-          upLabel="Subir colección"
-          downLabel="Bajar colección"
-          isFirst={props.isFirst}
-          isLast={props.isLast}
-          onMove={(direction) => props.onMoveCollection(collection.id, direction)}
-        />
-        <AddButton
-          title="Crear nuevo request en esta colección"
-          className={revealOnRowHover}
-          onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
-        />
+        {withControls ? (
+          <>
+            <MoveArrows
+              upLabel="Subir colección"
+              downLabel="Bajar colección"
+              isFirst={props.isFirst}
+              isLast={props.isLast}
+              onMove={(direction) => props.onMoveCollection(collection.id, direction)}
+            />
+            <AddButton
+              title="Crear nuevo request en esta colección"
+              className={revealOnRowHover}
+              onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
+            />
+          </>
+        ) : null}
       </div>
-      {expanded ? (
-        <div className="ml-[9px] border-l border-white/[0.07] pl-2">
-          <CollectionChildren {...props} />
-        </div>
-      ) : null}
+      {expanded ? <ExpandedChildren {...props} /> : null}
     </li>
   );
 });

@@ -5,11 +5,11 @@ import type { RequestDraft } from "@/shared/stores/request-drafts-store";
 import { cn } from "@/ui/cn";
 import { methodPillClass } from "./method-pill-class";
 import { RequestStatusDots } from "./request-status-dots";
-import { IconButton, MoveArrows, revealOnRowHover, rowLabelButtonClass, treeRowClass } from "./tree-parts";
+import { IconButton, MoveArrows, revealOnRowHover, rowLabelButtonClass, treeRowClass, useRowControls } from "./tree-parts";
 
 function MethodPill({ method }: { method: string }) {
   return (
-    <span aria-hidden className={cn("w-11 shrink-0 font-mono text-[10px] font-semibold tracking-wide", methodPillClass(method))}>
+    <span aria-hidden className={`w-11 shrink-0 font-mono text-[10px] font-semibold tracking-wide ${methodPillClass(method)}`}>
       {method}
     </span>
   );
@@ -28,7 +28,7 @@ export interface DraftRowProps {
 export const DraftRow = memo(function DraftRow({ workspaceId, collectionId, draft, active, onSelectDraft, onDismissDraft }: DraftRowProps) {
   const title = draft.snapshot.draftTitle.trim() || "Sin título";
   return (
-    <li className={treeRowClass(active)}>
+    <li className={treeRowClass(active, "strong", "fixed")}>
       <button
         type="button"
         aria-label={title}
@@ -63,8 +63,13 @@ export interface RequestRowProps {
 /** A stored request: its method and name, its status, the arrows that move it and its delete button. */
 export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
   const { workspaceId, collectionId, request, selected } = props;
+  const { withControls, revealers } = useRowControls();
   return (
-    <li className={treeRowClass(selected)} onContextMenu={(event) => props.onRequestContextMenu(event, workspaceId, collectionId, request)}>
+    <li
+      className={treeRowClass(selected, "strong", "fixed")}
+      onContextMenu={(event) => props.onRequestContextMenu(event, workspaceId, collectionId, request)}
+      {...revealers}
+    >
       <button
         type="button"
         aria-label={request.name}
@@ -76,23 +81,27 @@ export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
         <span className="truncate">{request.name}</span>
       </button>
       <RequestStatusDots dirtyKey={request.id} />
-      <MoveArrows
-        upLabel="Subir request"
-        downLabel="Bajar request"
-        upTitle="Subir en la lista"
-        downTitle="Bajar en la lista"
-        isFirst={props.isFirst}
-        isLast={props.isLast}
-        onMove={(direction) => props.onMoveRequest(request.id, direction)}
-      />
-      <IconButton
-        title="Eliminar request"
-        aria-label="Eliminar request"
-        className={cn(revealOnRowHover, "hover:bg-red-500/15 hover:text-red-300")}
-        onClick={() => props.onDeleteRequest(workspaceId, collectionId, request.id)}
-      >
-        <Trash2 aria-hidden />
-      </IconButton>
+      {withControls ? (
+        <>
+          <MoveArrows
+            upLabel="Subir request"
+            downLabel="Bajar request"
+            upTitle="Subir en la lista"
+            downTitle="Bajar en la lista"
+            isFirst={props.isFirst}
+            isLast={props.isLast}
+            onMove={(direction) => props.onMoveRequest(request.id, direction)}
+          />
+          <IconButton
+            title="Eliminar request"
+            aria-label="Eliminar request"
+            className={cn(revealOnRowHover, "hover:bg-red-500/15 hover:text-red-300")}
+            onClick={() => props.onDeleteRequest(workspaceId, collectionId, request.id)}
+          >
+            <Trash2 aria-hidden />
+          </IconButton>
+        </>
+      ) : null}
     </li>
   );
 });

@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronRight, ChevronUp, Plus } from "lucide-react";
-import type { ComponentProps, ReactNode } from "react";
+import { useState, type ComponentProps, type ReactNode } from "react";
 import { cn } from "@/ui/cn";
 import { focusRing } from "@/ui/focus-ring";
 
@@ -10,16 +10,22 @@ const selectedLook = {
   soft: "bg-white/[0.055]",
 };
 
-/** A row of the tree: a hover tint, and the selected look while it names what the page shows. */
-export function treeRowClass(selected = false, look: keyof typeof selectedLook = "strong"): string {
-  return cn(
-    "group/row relative flex min-h-7 items-center gap-0.5 rounded-md pr-1 transition-colors",
-    selected ? selectedLook[look] : "hover:bg-white/[0.045]",
-  );
+const rowBase = "group/row relative flex items-center gap-0.5 rounded-md pr-1 transition-colors";
+
+/**
+ * A row of the tree: a hover tint, and the selected look while it names what the page shows. Rows
+ * of requests have a fixed height, so a collection knows its height before they are drawn. Plain
+ * joining: thousands of rows ask for it, and its parts never conflict.
+ */
+export function treeRowClass(selected = false, look: keyof typeof selectedLook = "strong", height: "fixed" | "grow" = "grow"): string {
+  return `${rowBase} ${height === "fixed" ? "h-7" : "min-h-7"} ${selected ? selectedLook[look] : "hover:bg-white/[0.045]"}`;
 }
 
+/** The height a fixed tree row takes with the gap after it. */
+export const ROW_PITCH_PX = 29;
+
 /** The controls that only show while the pointer is over the row or the keyboard is inside it. */
-export const revealOnRowHover = "opacity-0 group-hover/row:opacity-100 group-focus-within/row:opacity-100 focus-visible:opacity-100";
+export const revealOnRowHover = "opacity-0 group-hover/row:opacity-100 group-has-focus-visible/row:opacity-100 focus-visible:opacity-100";
 
 export const rowLabelButtonClass = cn(
   "flex min-w-0 flex-1 items-center gap-2 self-stretch rounded-md px-1 text-left text-[13px] text-foreground/90",
@@ -96,4 +102,15 @@ export function swappedIds(ids: readonly string[], index: number, direction: -1 
 /** A quiet line in place of a list: loading, or nothing to show. */
 export function TreeNote({ children }: { children: ReactNode }) {
   return <p className="px-2 py-1 text-xs text-muted-foreground/80 italic">{children}</p>;
+}
+
+/**
+ * A row's hover controls are made the first time the pointer or the keyboard reaches it, and from
+ * then on shown and hidden by its hover and focus: a tree of thousands of rows draws most of them
+ * without their buttons.
+ */
+export function useRowControls() {
+  const [withControls, setWithControls] = useState(false);
+  const reveal = () => setWithControls(true);
+  return { withControls, revealers: { onPointerEnter: reveal, onFocus: reveal } };
 }
