@@ -106,9 +106,13 @@ test("the arrows reorder collections and requests, and the order is the back end
   await expect(collectionRow(page, "Uno").getByRole("button", { name: "Gamma" })).toBeVisible();
   expect(await collectionNames(page)).toEqual(["Uno", "Dos", "Tres"]);
 
+  // A row's arrows show while the pointer is on it.
+  const collectionButton = (name: string) => sidebar(page).getByRole("button", { name, exact: true });
+  await collectionButton("Uno").hover();
   await expect(collectionRow(page, "Uno").getByRole("button", { name: "Subir colección" })).toBeDisabled();
+  await collectionButton("Tres").hover();
   await expect(collectionRow(page, "Tres").getByRole("button", { name: "Bajar colección" })).toBeDisabled();
-  await collectionRow(page, "Uno").hover();
+  await collectionButton("Uno").hover();
   await collectionRow(page, "Uno").getByRole("button", { name: "Bajar colección" }).click();
   await expect.poll(() => collectionNames(page)).toEqual(["Dos", "Uno", "Tres"]);
 
@@ -158,4 +162,20 @@ test("the start screen lists each organisation with its team workspaces", async 
   await main.getByRole("button", { name: "Abrir workspace" }).click();
   await expect(collectionRow(page, "Del equipo")).toBeVisible();
   await expect(sidebar(page).getByRole("button", { name: /^Backend/ })).toHaveAttribute("aria-current", "true");
+});
+
+test("a long tree draws the requests near its view, and the others as it scrolls to them", async ({ page }) => {
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  for (let index = 1; index <= 30; index += 1) {
+    const collectionId = await createCollection(workspace, { name: `Lote ${index}` });
+    await Promise.all([1, 2, 3, 4, 5].map((request) => createRequest(workspace, collectionId, { name: `Pedido ${index}.${request}`, url: "https://api.test/x" })));
+  }
+  await openWorkspace(page, workspace);
+  await expect(sidebar(page).getByRole("button", { name: "Pedido 1.1", exact: true })).toBeVisible();
+  await expect(collectionRow(page, "Lote 30")).toBeAttached();
+  await expect(sidebar(page).getByRole("button", { name: "Pedido 30.1", exact: true })).toHaveCount(0);
+
+  await collectionRow(page, "Lote 30").scrollIntoViewIfNeeded();
+  await expect(sidebar(page).getByRole("button", { name: "Pedido 30.5", exact: true })).toBeVisible();
+  await expect(sidebar(page).getByRole("button", { name: "Pedido 1.1", exact: true })).toHaveCount(0);
 });
