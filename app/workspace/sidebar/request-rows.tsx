@@ -9,7 +9,7 @@ import { IconButton, MoveArrows, revealOnRowHover, rowLabelButtonClass, treeRowC
 
 function MethodPill({ method }: { method: string }) {
   return (
-    <span aria-hidden className={`w-11 shrink-0 font-mono text-[10px] font-semibold tracking-wide ${methodPillClass(method)}`}>
+    <span aria-hidden className={`w-10 shrink-0 font-mono text-[10px] font-semibold tracking-wide ${methodPillClass(method)}`}>
       {method}
     </span>
   );
@@ -38,8 +38,8 @@ export const DraftRow = memo(function DraftRow({ workspaceId, collectionId, draf
       >
         <MethodPill method={draft.snapshot.method || "GET"} />
         <span className="truncate italic text-foreground/80">{title}</span>
+        <RequestStatusDots dirtyKey={`draft:${draft.id}`} />
       </button>
-      <RequestStatusDots dirtyKey={`draft:${draft.id}`} />
       <IconButton title="Cerrar borrador" aria-label="Cerrar borrador" className={cn(revealOnRowHover, "hover:text-foreground")} onClick={() => onDismissDraft(draft.id)}>
         <X aria-hidden />
       </IconButton>
@@ -79,8 +79,8 @@ export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
       >
         <MethodPill method={request.method} />
         <span className="truncate">{request.name}</span>
+        <RequestStatusDots dirtyKey={request.id} />
       </button>
-      <RequestStatusDots dirtyKey={request.id} />
       {withControls ? (
         <>
           <MoveArrows
