@@ -249,7 +249,8 @@ function TeamsCard({ page, detail, actions }: TabProps) {
 
 export function GeneralTab(props: TabProps) {
   const { detail } = props;
-  if (detail.role !== "owner") {
+  if (detail.role === "other") return null;
+  if (detail.role === "member") {
     return (
       <SectionCard
         title="Tu rol"

@@ -5,11 +5,14 @@ import { typedNameMatches, type OrganizationsPageState } from "./use-organizatio
 
 const EMPTY_OBJECT = "{}";
 
-/** The page's actions, each one call with its own success steps. */
+/**
+ * The page's actions, each one call with its own success steps. Each acts on the organisation whose
+ * detail is on screen, never on one that the address names but has not shown yet.
+ */
 export function organizationActions(page: OrganizationsPageState) {
-  const { orgId, detail, fields, runAction, withFlag, withId, loadOrganizations, reloadDetail } = page;
-  const orgPath = (rest = "") => organizationPath(orgId ?? "", rest);
-  const hasOrg = page.token !== null && orgId !== null;
+  const { detail, fields, runAction, withFlag, withId, loadOrganizations, reloadDetail } = page;
+  const orgPath = (rest = "") => organizationPath(detail?.id ?? "", rest);
+  const hasOrg = page.token !== null && detail !== null;
 
   return {
     createOrganization: () => {
@@ -31,7 +34,7 @@ export function organizationActions(page: OrganizationsPageState) {
 
     renameOrganization: () => {
       const name = fields.renameField.trim();
-      if (!hasOrg || !detail || name === "" || name === detail.name) return;
+      if (!hasOrg || name === "" || name === detail.name) return;
       void withFlag("renaming", () =>
         runAction({
           call: { method: "PATCH", path: orgPath(), body: JSON.stringify({ name }), failure: "No se pudo actualizar el nombre" },
@@ -171,7 +174,7 @@ export function organizationActions(page: OrganizationsPageState) {
     },
 
     deleteOrganization: () => {
-      if (!hasOrg || !detail) return;
+      if (!hasOrg) return;
       if (!typedNameMatches(fields.typedOrgName, detail.name)) {
         toast.error("El nombre no coincide con la organización.");
         return;

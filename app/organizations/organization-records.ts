@@ -32,10 +32,16 @@ export interface JoinRequest {
   requestedAt: string;
 }
 
+/**
+ * The signed-in user's role as the detail names it. Only "owner" and "member" unlock blocks of their own;
+ * every other role the back end may grant sees no more than the way out.
+ */
+export type DetailRole = OrgRole | "other";
+
 export interface OrganizationDetail {
   id: string;
   name: string;
-  role: OrgRole;
+  role: DetailRole;
   ownerId?: string;
   versionHash: string;
   hasInviteToken: boolean;
@@ -59,8 +65,13 @@ function count(value: unknown): number {
   return typeof value === "number" && Number.isFinite(value) ? value : 0;
 }
 
-function role(value: unknown): OrgRole {
+/** The list shows every role that is not the owner's as a member's. */
+function listRole(value: unknown): OrgRole {
   return value === "owner" ? "owner" : "member";
+}
+
+function detailRole(value: unknown): DetailRole {
+  return value === "owner" || value === "member" ? value : "other";
 }
 
 /** Items of a list that are objects with a text `key`, each read by `read`. */
@@ -73,7 +84,7 @@ function readSummary(item: Json): OrganizationSummary {
   return {
     id: text(item.id),
     name: text(item.name),
-    role: role(item.role),
+    role: listRole(item.role),
     ownerUsername: text(item.ownerUsername),
     teamsCount: count(item.teamsCount),
     requestsCount: count(item.requestsCount),
@@ -119,7 +130,7 @@ export function parseOrganizationDetail(body: unknown): OrganizationDetail | nul
   const detail: OrganizationDetail = {
     id: item.id as string,
     name: text(item.name),
-    role: role(item.role),
+    role: detailRole(item.role),
     versionHash: text(item.versionHash),
     hasInviteToken: item.hasInviteToken === true,
     teams: listOf(item.teams, "id", readTeam),

@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { act, screen, waitFor, within } from "@testing-library/react";
 import { renderApp, sessionUser } from "@/app/test/render-app";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
@@ -125,6 +125,132 @@ describe("the detail of one organisation", () => {
 
     await waitFor(() => expect(location()).toBe("/organizations"));
     expect(await screen.findByText("Has salido de la organización")).toBeInTheDocument();
+  });
+});
+
+describe("choosing another organisation", () => {
+  const OTHER = "bbbbbbbbbbbbbbbbbbbbbbbb";
+  const other = detail({ id: OTHER, name: "Beta", versionHash: "w1" });
+
+  function twoOrganizations(): FakeBackend {
+    const fake = backend();
+    fake.on("GET /organizations", jsonResponse({ organizations: [summary, { ...summary, id: OTHER, name: "Beta" }] }));
+    return fake;
+  }
+
+  /** A reply that waits until the test lets it go; `answered` settles once the page has it. */
+  function heldReply(body: unknown) {
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const answered = held.then(() => jsonResponse(body));
+    return { reply: () => answered, release: () => release(), answered };
+  }
+
+  async function showAcmeThenChooseBeta(fake: FakeBackend) {
+    const view = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+    await view.user.click(await screen.findByRole("tab", { name: "Configuración avanzada" }));
+    await view.user.type(screen.getByLabelText("Confirmar nombre de la organización"), "Acme");
+    await view.user.click(screen.getByRole("button", { name: /Beta/ }));
+    await waitFor(() => expect(fake.routes()).toContain(`GET /organizations/${OTHER}`));
+    return view;
+  }
+
+  it("offers nothing of the previous organisation while the chosen one loads, then acts on the chosen one", async () => {
+    const fake = twoOrganizations();
+    const slow = heldReply(other);
+    fake.on(`GET /organizations/${OTHER}`, slow.reply);
+    fake.on(`DELETE /organizations/${OTHER}`, jsonResponse({ ok: true }));
+    const { user } = await showAcmeThenChooseBeta(fake);
+
+    expect(screen.getByText("Cargando organización…")).toBeInTheDocument();
+    expect(screen.queryByRole("heading", { name: "Acme" })).not.toBeInTheDocument();
+    expect(screen.queryByRole("tab")).not.toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Eliminar organización permanentemente" })).not.toBeInTheDocument();
+
+    slow.release();
+    await screen.findByRole("heading", { name: "Beta" });
+    await user.click(screen.getByRole("tab", { name: "Configuración avanzada" }));
+    const field = screen.getByLabelText("Confirmar nombre de la organización");
+    expect(field).toHaveValue("");
+    await user.type(field, "Acme");
+    expect(screen.getByRole("button", { name: "Eliminar organización permanentemente" })).toBeDisabled();
+    await user.clear(field);
+    await user.type(field, "Beta");
+    await user.click(screen.getByRole("button", { name: "Eliminar organización permanentemente" }));
+
+    expect(await screen.findByText("Organización eliminada permanentemente")).toBeInTheDocument();
+    expect(fake.routes().filter((route) => route.startsWith("DELETE"))).toEqual([`DELETE /organizations/${OTHER}`]);
+  });
+
+  it("keeps the chosen organisation when the previous one's answer arrives late", async () => {
+    const fake = twoOrganizations();
+    const late = heldReply(detail());
+    fake.on(`GET /organizations/${ORG}`, late.reply);
+    fake.on(`GET /organizations/${OTHER}`, jsonResponse(other));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    await user.click(await screen.findByRole("button", { name: /Beta/ }));
+    await screen.findByRole("heading", { name: "Beta" });
+    late.release();
+    await late.answered;
+    // Lets the page read the late answer and render whatever it makes of it.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(screen.getByRole("heading", { name: "Beta" })).toBeInTheDocument();
+    expect(screen.queryByRole("heading", { name: "Acme" })).not.toBeInTheDocument();
+  });
+
+  it.each([
+    ["refused", (fake: FakeBackend) => fake.on(`GET /organizations/${OTHER}`, jsonResponse({ error: "Sin permiso" }, 403)), "Sin permiso"],
+    ["unreachable", (fake: FakeBackend) => fake.failOn(`GET /organizations/${OTHER}`), "No se pudo conectar con la API."],
+  ])("shows the error of a %s load, not the previous organisation", async (_label, failLoad, text) => {
+    const fake = twoOrganizations();
+    failLoad(fake);
+    await showAcmeThenChooseBeta(fake);
+
+    expect(await screen.findByRole("alert")).toHaveTextContent(text);
+    expect(screen.getByText("No se encontró la organización.")).toBeInTheDocument();
+    expect(screen.queryByRole("heading", { name: "Acme" })).not.toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Eliminar organización permanentemente" })).not.toBeInTheDocument();
+    expect(screen.queryByRole("tab")).not.toBeInTheDocument();
+    expect(fake.routes().filter((route) => !route.startsWith("GET"))).toEqual([]);
+  });
+});
+
+describe("what each role sees", () => {
+  const generalBlocks = [
+    "Nombre de la organización",
+    "Invitación por enlace",
+    "Solicitudes pendientes",
+    "Tu rol",
+    "Miembros de la organización",
+    "Nuevo equipo",
+    "Equipos y asignación",
+  ];
+  const advancedBlocks = ["Traspaso de propiedad", "Eliminar organización", "Salir de la organización"];
+  const pendingJoin = { userId: "u3", username: "cris", firstName: "", lastName: "", email: "", requestedAt: "" };
+
+  it.each([
+    {
+      label: "owner",
+      role: "owner",
+      general: ["Nombre de la organización", "Invitación por enlace", "Solicitudes pendientes", "Miembros de la organización", "Nuevo equipo", "Equipos y asignación"],
+      advanced: ["Traspaso de propiedad", "Eliminar organización", "Salir de la organización"],
+      leaveButton: false,
+    },
+    { label: "member", role: "member", general: ["Tu rol"], advanced: ["Salir de la organización"], leaveButton: true },
+    { label: "admin, like any other", role: "admin", general: [], advanced: ["Salir de la organización"], leaveButton: true },
+    { label: "missing", role: undefined, general: [], advanced: ["Salir de la organización"], leaveButton: true },
+  ])("the role $label sees the blocks of its column", async ({ role, general, advanced, leaveButton }) => {
+    backend(detail({ role, ownerId: "u2", pendingJoins: [pendingJoin] }));
+    const { user } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    await screen.findByRole("heading", { name: "Acme" });
+    const shown = (titles: string[]) => titles.filter((title) => screen.queryByRole("region", { name: title }) !== null);
+    expect(shown(generalBlocks)).toEqual(general);
+    await user.click(screen.getByRole("tab", { name: "Configuración avanzada" }));
+    expect(shown(advancedBlocks)).toEqual(advanced);
+    const leave = within(screen.getByRole("region", { name: "Salir de la organización" }));
+    expect(leave.queryByRole("button", { name: "Salir de la organización" }) !== null).toBe(leaveButton);
   });
 });
 

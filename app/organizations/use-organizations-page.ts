@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
 import { toast } from "sonner";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
@@ -37,6 +37,14 @@ function selectionOf(teams: OrgTeam[]): TeamSelection {
   return Object.fromEntries(teams.map((team) => [team.id, team.members.map((member) => member.id)]));
 }
 
+/** A finished detail load and the organisation id it asked for. */
+interface LoadedDetail {
+  forId: string;
+  detail: OrganizationDetail | null;
+}
+
+const DETAIL_UNREACHABLE = "No se pudo conectar con la API.";
+
 interface ActionOptions {
   call: OrganizationCall;
   /** Also show the failure as a notification (every action but approving and rejecting). */
@@ -54,7 +62,7 @@ export function useOrganizationsPage() {
 
   const [organizations, setOrganizations] = useState<OrganizationSummary[]>([]);
   const [listLoading, setListLoading] = useState(true);
-  const [detail, setDetail] = useState<OrganizationDetail | null>(null);
+  const [loaded, setLoaded] = useState<LoadedDetail | null>(null);
   const [detailLoading, setDetailLoading] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
@@ -81,6 +89,9 @@ export function useOrganizationsPage() {
     else setError(outcome.error);
   }, [token]);
 
+  // The organisation the address names now: an answer for any other one arrived too late and is dropped.
+  const wantedOrgId = useRef<string | null>(null);
+
   const loadOrganizationDetail = useCallback(
     async (id: string) => {
       if (!token) return;
@@ -92,18 +103,19 @@ export function useOrganizationsPage() {
           path: organizationPath(id),
           failure: "Sin acceso a la organización",
         });
+        if (wantedOrgId.current !== id) return;
         if (!outcome.ok) {
-          setDetail(null);
+          setLoaded({ forId: id, detail: null });
           setError(outcome.error);
           return;
         }
-        const loaded = parseOrganizationDetail(outcome.body);
-        setDetail(loaded);
-        if (!loaded) return;
-        if (loaded.versionHash !== "") useWorkspaceNavStore.getState().setOrgVersionHash(loaded.id, loaded.versionHash);
-        setTeamSelection(selectionOf(loaded.teams));
+        const detail = parseOrganizationDetail(outcome.body);
+        setLoaded({ forId: id, detail });
+        if (!detail) return;
+        if (detail.versionHash !== "") useWorkspaceNavStore.getState().setOrgVersionHash(detail.id, detail.versionHash);
+        setTeamSelection(selectionOf(detail.teams));
       } finally {
-        setDetailLoading(false);
+        if (wantedOrgId.current === id) setDetailLoading(false);
       }
     },
     [token],
@@ -124,11 +136,25 @@ export function useOrganizationsPage() {
   }, [loadOrganizations]);
 
   useEffect(() => {
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the detail follows the address's query, which lives outside React
-    if (token && orgId) loadOrganizationDetail(orgId).catch(() => undefined);
-    else setDetail(null);
+    wantedOrgId.current = token && orgId ? orgId : null;
+    if (!token || !orgId) {
+      // eslint-disable-next-line react-hooks/set-state-in-effect -- the detail follows the address's query, which lives outside React
+      setLoaded(null);
+      return;
+    }
+    loadOrganizationDetail(orgId).catch(() => {
+      if (wantedOrgId.current !== orgId) return;
+      setLoaded({ forId: orgId, detail: null });
+      setError(DETAIL_UNREACHABLE);
+    });
   }, [token, orgId, loadOrganizationDetail]);
 
+  // Only the organisation the address names is offered: the one shown before stays out of reach while
+  // the named one loads and after its load failed, so no action or typed confirmation can reach it.
+  const loadedNamed = loaded !== null && loaded.forId === orgId;
+  const detail = loadedNamed ? loaded.detail : null;
+  // Between a change of the address and the start of its load nothing is known yet: that is loading too.
+  const showLoading = detailLoading || (orgId !== null && !loadedNamed);
   const detailId = detail?.id ?? null;
   const detailName = detail?.name ?? "";
   // Adjusted while rendering, so the fields never show one frame of the previous organisation.
@@ -199,7 +225,7 @@ export function useOrganizationsPage() {
     organizations,
     listLoading,
     detail,
-    detailLoading,
+    detailLoading: showLoading,
     error,
     clearError: () => setError(null),
     setError,
@@ -243,7 +269,7 @@ export function useOrganizationsPage() {
       setMarkedTeam(team);
       setTypedTeamName("");
     },
-    clearDetail: () => setDetail(null),
+    clearDetail: () => setLoaded(null),
     navigate,
   };
 }

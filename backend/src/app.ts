@@ -2,8 +2,11 @@ import cors from "@fastify/cors";
 import type { FastifyInstance, FastifyPluginAsync, FastifyServerOptions } from "fastify";
 import fp from "fastify-plugin";
 import { databasePlugin } from "./db/plugin.js";
+import { systemClock, type Clock } from "./lib/clock.js";
 import { installErrorHandling } from "./lib/error-handler.js";
+import { installJsonDepthLimit } from "./lib/json-depth.js";
 import { mailPlugin } from "./lib/mail.js";
+import { installProtectiveHeaders } from "./lib/protective-headers.js";
 import { authRoutes } from "./routes/auth/index.js";
 import { collectionRoutes } from "./routes/collections/index.js";
 import { healthRoutes } from "./routes/health/index.js";
@@ -19,6 +22,8 @@ export interface AppOptions {
   printMail?: boolean;
   /** Serve GET /test/outbox; never on in a normal run. */
   exposeOutbox?: boolean;
+  /** The time that login limits, resend intervals and date checks read; tests move it by hand. */
+  clock?: Clock;
 }
 
 /**
@@ -38,6 +43,8 @@ export function isAllowedOrigin(origin: string): boolean {
 export const app: FastifyPluginAsync<AppOptions> = fp(
   async (instance: FastifyInstance, options: AppOptions) => {
     installErrorHandling(instance);
+    installProtectiveHeaders(instance);
+    installJsonDepthLimit(instance);
     await instance.register(cors, {
       origin: (origin, done) => done(null, origin === undefined || isAllowedOrigin(origin)),
       methods: ["GET", "POST", "PATCH", "PUT", "DELETE", "OPTIONS"],
@@ -46,7 +53,7 @@ export const app: FastifyPluginAsync<AppOptions> = fp(
     await instance.register(databasePlugin, { file: options.databaseFile });
     await instance.register(mailPlugin, { print: options.printMail ?? true });
     await instance.register(healthRoutes);
-    await instance.register(authRoutes, { prefix: "/auth" });
+    await instance.register(authRoutes, { prefix: "/auth", clock: options.clock ?? systemClock });
     await instance.register(publicRoutes, { prefix: "/public" });
     await instance.register(organizationRoutes, { prefix: "/organizations" });
     await instance.register(teamRoutes, { prefix: "/teams" });

@@ -131,6 +131,39 @@ describe("saveAll", () => {
     expect(backend.calls).toHaveLength(1);
   });
 
+  it("moves the editor from the saved open draft to its stored request", async () => {
+    const nav = useWorkspaceNavStore.getState();
+    nav.startNewRequestDraft("w1", "c1");
+    const openDraftId = useWorkspaceNavStore.getState().activeDraftId!;
+    useRequestDraftsStore.getState().updateDraftSnapshot(openDraftId, snapshot({ url: "https://open.test" }));
+    addDraft("other", { url: "https://other.test" });
+    let posts = 0;
+    backend.on("POST /collections/c1/requests", () => created(++posts === 1 ? "n1" : "n2"));
+
+    expect(await saveAll()).toEqual({ saved: 2 });
+
+    const sent = backend.calls.map((call) => JSON.parse(String(call.body)) as { url: string });
+    const openRequestId = sent[0]?.url === "https://open.test" ? "n1" : "n2";
+    expect(useWorkspaceNavStore.getState()).toMatchObject({
+      activeWorkspaceId: "w1",
+      selectedCollectionId: "c1",
+      selectedRequestId: openRequestId,
+      requestDraftMode: false,
+      activeDraftId: null,
+    });
+    expect(useRequestDraftsStore.getState().drafts).toEqual([]);
+  });
+
+  it("keeps the selection when the saved draft is not the one in the editor", async () => {
+    useWorkspaceNavStore.getState().selectSidebarRequest("w1", "c1", "r9");
+    addDraft("d1", { url: "https://c.test" });
+    backend.on("POST /collections/c1/requests", created("n1"));
+
+    await saveAll();
+
+    expect(useWorkspaceNavStore.getState()).toMatchObject({ selectedRequestId: "r9", requestDraftMode: false, activeDraftId: null });
+  });
+
   it("first writes a draft whose last edit still waits for its write", async () => {
     addDraft("d1", { url: "" });
     const queue = new DraftWriteQueue((draftId, typed) => useRequestDraftsStore.getState().updateDraftSnapshot(draftId, typed));

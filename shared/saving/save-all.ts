@@ -68,6 +68,12 @@ function saveDraft(token: string, draft: RequestDraft): Promise<ItemOutcome> {
     (requestId) => {
       clearEditorFlags(`draft:${draft.id}`);
       clearEditorFlags(requestId);
+      // The editor on this draft moves to the stored request, as after a single save: left on
+      // the draft, its next save would create the same request a second time.
+      const nav = useWorkspaceNavStore.getState();
+      if (nav.requestDraftMode && nav.activeDraftId === draft.id) {
+        nav.selectSidebarRequest(draft.workspaceId, draft.collectionId, requestId);
+      }
       useRequestDraftsStore.getState().removeDraft(draft.id);
     },
   );

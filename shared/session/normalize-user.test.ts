@@ -17,6 +17,14 @@ describe("normalizeUser", () => {
     expect(user).toEqual({ ...base, birthDate: "1990-04-01", company: "Acme", emailVerifiedAt: null });
   });
 
+  it.each([
+    ["a text", "Acme", "Acme"],
+    ["null", null, null],
+  ])("copies a company that is %s as it is", (_label, company, expected) => {
+    const user = normalizeUser({ ...base, company });
+    expect(user).toHaveProperty("company", expected);
+  });
+
   it("leaves a missing company and a missing birth date missing", () => {
     const user = normalizeUser(base);
     expect(user).not.toHaveProperty("company");

@@ -43,7 +43,8 @@ export function normalizeUser(raw: unknown): SessionUser {
     emailVerifiedAt: normalizeEmailVerifiedAt(user.emailVerifiedAt),
   };
   if ("birthDate" in user && user.birthDate !== undefined) normalized.birthDate = normalizeBirthDate(user.birthDate);
-  if (typeof user.company === "string") normalized.company = user.company;
+  // A company of null is the back end's "none given" and is kept as it came.
+  if (typeof user.company === "string" || user.company === null) normalized.company = user.company;
   return normalized;
 }
 

@@ -10,7 +10,8 @@ export interface SessionUser {
    * stays without it, and a value that is no date at all becomes null.
    */
   birthDate?: string | null;
-  company?: string;
+  /** As the back end sent it: a text, null, or absent. */
+  company?: string | null;
   /** "personal" or "enterprise". */
   useType: string;
   /** Carried, not interpreted by the pages. */

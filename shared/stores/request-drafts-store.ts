@@ -1,9 +1,10 @@
 import { create } from "zustand";
 import { persist } from "zustand/middleware";
-import { readListOf } from "@/shared/storage/field-readers";
+import { readListOf, readObject, type StoredObject } from "@/shared/storage/field-readers";
 import { persistedStoreOptions, type FieldReader } from "@/shared/storage/persisted-store";
 import { localTextStorage } from "@/shared/storage/text-storage";
 import { defaultEditorSnapshot, type EditorSnapshot } from "./editor-snapshot";
+import { readEditorSnapshot } from "./stored-snapshot";
 
 export const REQUEST_DRAFTS_STORAGE_KEY = "quarnhub-request-drafts-v1";
 
@@ -62,34 +63,40 @@ export function requestBufferKey(requestId: string): string {
   return `req:${requestId}`;
 }
 
-type Json = Record<string, unknown>;
-
-const isJsonObject = (value: unknown): value is Json =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
-
-/** Fields a stored snapshot lacks take the new-draft defaults. */
-function readSnapshot(value: unknown): EditorSnapshot | undefined {
-  return isJsonObject(value) ? { ...defaultEditorSnapshot(), ...(value as Partial<EditorSnapshot>) } : undefined;
-}
-
-function hasTexts(value: Json, keys: string[]): boolean {
+function hasTexts(value: StoredObject, keys: string[]): boolean {
   return keys.every((key) => typeof value[key] === "string");
 }
 
+const readUpdatedAt = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
+
 const readDraft: FieldReader<RequestDraft> = (value) => {
-  if (!isJsonObject(value) || !hasTexts(value, ["id", "workspaceId", "collectionId"])) return undefined;
-  const snapshot = readSnapshot(value.snapshot);
+  const stored = readObject(value);
+  if (!stored || !hasTexts(stored, ["id", "workspaceId", "collectionId"])) return undefined;
+  const snapshot = readEditorSnapshot(stored.snapshot);
   if (!snapshot) return undefined;
-  const updatedAt = typeof value.updatedAt === "number" ? value.updatedAt : 0;
-  return { ...(value as unknown as RequestDraft), updatedAt, snapshot };
+  return {
+    id: stored.id as string,
+    workspaceId: stored.workspaceId as string,
+    collectionId: stored.collectionId as string,
+    updatedAt: readUpdatedAt(stored.updatedAt),
+    snapshot,
+  };
 };
 
 const readBuffer: FieldReader<RequestBuffer> = (value) => {
-  if (!isJsonObject(value) || !hasTexts(value, ["key", "workspaceId", "collectionId", "requestId"])) return undefined;
-  const snapshot = readSnapshot(value.snapshot);
+  const stored = readObject(value);
+  if (!stored || !hasTexts(stored, ["key", "workspaceId", "collectionId", "requestId"])) return undefined;
+  const snapshot = readEditorSnapshot(stored.snapshot);
   if (!snapshot) return undefined;
-  const updatedAt = typeof value.updatedAt === "number" ? value.updatedAt : 0;
-  return { ...(value as unknown as RequestBuffer), updatedAt, snapshot, pendingEdits: value.pendingEdits === true };
+  return {
+    key: stored.key as string,
+    workspaceId: stored.workspaceId as string,
+    collectionId: stored.collectionId as string,
+    requestId: stored.requestId as string,
+    updatedAt: readUpdatedAt(stored.updatedAt),
+    snapshot,
+    pendingEdits: stored.pendingEdits === true,
+  };
 };
 
 export const useRequestDraftsStore = create<RequestDraftsStore>()(

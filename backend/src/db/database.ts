@@ -16,6 +16,11 @@ export function openDatabase(file: string): Db {
   return db;
 }
 
+/** A write refused because another row already holds a unique value. */
+export function isUniqueViolation(error: unknown): boolean {
+  return error instanceof Database.SqliteError && error.code === "SQLITE_CONSTRAINT_UNIQUE";
+}
+
 function migrate(db: Db): void {
   const applied = Number(db.pragma("user_version", { simple: true }));
   migrations.slice(applied).forEach((sql, index) => {

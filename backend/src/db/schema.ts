@@ -111,4 +111,12 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX requests_by_collection ON requests(collection_id, position);
   `,
+  // Lookups by owner, so that their cost follows that owner's rows alone: a user's organisations and
+  // their teams (the lists' counts), a user's confirmation tokens (a resend replaces them). IF NOT
+  // EXISTS lets a file where one of them was already made still open.
+  `
+  CREATE INDEX IF NOT EXISTS org_members_by_user ON org_members(user_id);
+  CREATE INDEX IF NOT EXISTS teams_by_organization ON teams(org_id);
+  CREATE INDEX IF NOT EXISTS email_tokens_by_user ON email_tokens(user_id);
+  `,
 ];

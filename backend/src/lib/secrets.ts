@@ -15,6 +15,14 @@ export async function hashPassword(password: string): Promise<string> {
   return `scrypt$${salt.toString("hex")}$${key.toString("hex")}`;
 }
 
+/**
+ * A stored hash in the usual form that no password matches (random salt, random key): checking a
+ * password against it costs what checking a real one does.
+ */
+export function decoyPasswordHash(): string {
+  return `scrypt$${randomBytes(16).toString("hex")}$${randomBytes(keyLength).toString("hex")}`;
+}
+
 export async function verifyPassword(password: string, stored: string): Promise<boolean> {
   const [scheme, saltHex, keyHex] = stored.split("$");
   if (scheme !== "scrypt" || !saltHex || !keyHex) return false;

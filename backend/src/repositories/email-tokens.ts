@@ -5,9 +5,11 @@ export const confirmationLifetimeMs = 48 * 60 * 60 * 1000;
 
 export type ConfirmOutcome = { ok: true; userId: string } | { ok: false; reason: "token_invalid" | "token_expired_or_used" };
 
+/** A new token replaces every unused one of the account: only the latest link sent can confirm. */
 export function issueConfirmationToken(db: Db, userId: string, now = new Date()): string {
   const token = newToken();
   const expiresAt = new Date(now.getTime() + confirmationLifetimeMs).toISOString();
+  db.prepare("DELETE FROM email_tokens WHERE user_id = ? AND used_at IS NULL").run(userId);
   db.prepare("INSERT INTO email_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)").run(tokenDigest(token), userId, expiresAt);
   return token;
 }

@@ -79,7 +79,11 @@ export interface OrganizationListRow extends OrganizationRow {
   pending_join_count: number;
 }
 
-/** The user's organisations, oldest membership first, with the counts that the lists show. */
+/**
+ * The user's organisations, oldest membership first, with the counts that the lists show. Every
+ * count walks down from the organisation through indexes, so its cost follows that organisation's
+ * data only.
+ */
 export function organizationsOfUser(db: Db, userId: string): OrganizationListRow[] {
   return db
     .prepare(
@@ -87,8 +91,8 @@ export function organizationsOfUser(db: Db, userId: string): OrganizationListRow
          (SELECT u.username FROM org_members om JOIN users u ON u.id = om.user_id
             WHERE om.org_id = o.id AND om.role = 'owner') AS owner_username,
          (SELECT COUNT(*) FROM teams t WHERE t.org_id = o.id) AS teams_count,
-         (SELECT COUNT(*) FROM requests r JOIN collections c ON c.id = r.collection_id
-            JOIN workspaces w ON w.id = c.workspace_id JOIN teams t ON t.id = w.team_id
+         (SELECT COUNT(*) FROM teams t JOIN workspaces w ON w.team_id = t.id
+            JOIN collections c ON c.workspace_id = w.id JOIN requests r ON r.collection_id = c.id
             WHERE t.org_id = o.id) AS requests_count,
          (SELECT COUNT(*) FROM join_requests j WHERE j.org_id = o.id) AS pending_join_count
        FROM organizations o JOIN org_members m ON m.org_id = o.id AND m.user_id = ?

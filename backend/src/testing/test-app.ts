@@ -4,6 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach } from "vitest";
 import { app, serverOptions } from "../app.js";
+import type { Clock } from "../lib/clock.js";
 import { listOutbox } from "../repositories/outbox.js";
 
 export interface TestUser {
@@ -28,7 +29,7 @@ export class TestService {
     private readonly folder: string,
   ) {}
 
-  static async start(options: { exposeOutbox?: boolean } = {}): Promise<TestService> {
+  static async start(options: { exposeOutbox?: boolean; clock?: Clock } = {}): Promise<TestService> {
     const folder = mkdtempSync(join(tmpdir(), "quarn-backend-test-"));
     const server = Fastify(serverOptions);
     await server.register(app, { databaseFile: join(folder, "backend.sqlite"), printMail: false, ...options });
@@ -50,7 +51,7 @@ export class TestService {
   async call(
     method: InjectOptions["method"],
     url: string,
-    options: { token?: string; workspace?: string; body?: unknown; headers?: Record<string, string> } = {},
+    options: { token?: string; workspace?: string; body?: unknown; headers?: Record<string, string>; remoteAddress?: string } = {},
   ): Promise<Answer> {
     const headers: Record<string, string> = { ...options.headers };
     if (options.token) headers.authorization = `Bearer ${options.token}`;
@@ -59,6 +60,7 @@ export class TestService {
       method,
       url,
       headers,
+      ...(options.remoteAddress ? { remoteAddress: options.remoteAddress } : {}),
       ...(options.body === undefined ? {} : typeof options.body === "string" ? { payload: options.body } : { payload: options.body as object }),
     });
     let body: unknown = response.body;

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { StoredRequest } from "@/shared/request/request-types";
-import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
+import { REQUEST_DRAFTS_STORAGE_KEY, useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { BuilderErrorBoundary } from "./builder-error-boundary";
 import { RequestBuilder, type RequestBuilderProps } from "./request-builder";
@@ -326,6 +326,19 @@ describe("view state", () => {
 });
 
 describe("when the builder cannot be drawn", () => {
+  it("opens an edit buffer stored with fields of the wrong type", async () => {
+    const request = storedRequest();
+    const snapshot = { paramRows: "x", headerRows: [{ key: 5, value: "v", enabled: true }], method: null, url: 42 };
+    const buffer = { key: `req:${request.id}`, workspaceId: "w", collectionId: request.collectionId, requestId: request.id, updatedAt: 1, pendingEdits: true, snapshot };
+    localStorage.setItem(REQUEST_DRAFTS_STORAGE_KEY, JSON.stringify({ state: { drafts: [], requestBuffers: [buffer] }, version: 0 }));
+    await useRequestDraftsStore.persist.rehydrate();
+
+    renderBuilder({ loadedRequest: request });
+    expect(screen.queryByText("Error al mostrar el Request Builder")).not.toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Enviar" })).toBeInTheDocument();
+  });
+
+
   it("shows the failure in a red box instead of the card", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     function Broken(): never {

@@ -1,5 +1,22 @@
-import { describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { loginLimits } from "../../lib/login-limiter.js";
+import { verifyPassword } from "../../lib/secrets.js";
 import { TestService } from "../../testing/test-app.js";
+
+vi.mock("../../lib/secrets.js", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../../lib/secrets.js")>();
+  return { ...original, verifyPassword: vi.fn(original.verifyPassword) };
+});
+
+beforeEach(() => {
+  vi.mocked(verifyPassword).mockClear();
+});
+
+/** A clock that stands still until the test moves it. */
+function manualClock(startIso: string) {
+  let now = Date.parse(startIso);
+  return { read: () => now, advance: (ms: number) => void (now += ms) };
+}
 
 const validRegistration = {
   username: "marta",
@@ -64,6 +81,37 @@ describe("POST /auth/register", () => {
   });
 });
 
+describe("POST /auth/register in parallel", () => {
+  it.each([
+    ["e-mail", (i: number) => ({ username: `marta${i}`, email: "Marta@example.test" }), "Ya existe una cuenta con ese email"],
+    ["user name", (i: number) => ({ username: "marta", email: `marta${i}@example.test` }), "Ese nombre de usuario ya está en uso"],
+  ])("with one %s creates one account and refuses the others as a later duplicate is refused", async (_name, fields, error) => {
+    const service = await TestService.start();
+    const register = (i: number) => service.call("POST", "/auth/register", { body: { ...validRegistration, ...fields(i) } });
+    const answers = await Promise.all([1, 2, 3, 4, 5].map(register));
+    expect(answers.map((answer) => answer.status).sort()).toEqual([201, 409, 409, 409, 409]);
+    for (const answer of answers.filter((answer) => answer.status === 409)) expect(answer.body).toEqual({ error });
+    expect(await register(6)).toMatchObject({ status: 409, body: { error } });
+    expect(service.db.prepare("SELECT (SELECT COUNT(*) FROM users) AS users, (SELECT COUNT(*) FROM workspaces) AS workspaces").get()).toEqual({
+      users: 1,
+      workspaces: 1,
+    });
+  });
+});
+
+describe("POST /auth/register: birth date", () => {
+  it.each([
+    ["today in UTC", "2024-06-15", 201],
+    ["the next UTC day", "2024-06-16", 400],
+    ["a later year", "2099-01-01", 400],
+  ])("judges %s against the service's clock", async (_name, birthDate, status) => {
+    const service = await TestService.start({ clock: manualClock("2024-06-15T23:59:59.999Z").read });
+    const answer = await service.call("POST", "/auth/register", { body: { ...validRegistration, birthDate } });
+    expect(answer.status).toBe(status);
+    if (status === 400) expect(answer.body).toEqual({ error: "La fecha de nacimiento no puede ser posterior a hoy" });
+  });
+});
+
 describe("POST /auth/login and GET /auth/me", () => {
   it.each([
     ["the right password", "marta@example.test", "clave-larga", 200],
@@ -75,6 +123,9 @@ describe("POST /auth/login and GET /auth/me", () => {
     await service.call("POST", "/auth/register", { body: validRegistration });
     const answer = await service.call("POST", "/auth/login", { body: { email, password } });
     expect(answer.status).toBe(status);
+    // Known or not, the address costs one password check against a stored hash of the same form.
+    expect(verifyPassword).toHaveBeenCalledTimes(1);
+    expect(verifyPassword).toHaveBeenCalledWith(password, expect.stringMatching(/^scrypt\$[0-9a-f]{32}\$[0-9a-f]{128}$/));
     if (status === 200) {
       const me = await service.call("GET", "/auth/me", { token: answer.body.token });
       expect(me.body.user.username).toBe("marta");
@@ -90,6 +141,73 @@ describe("POST /auth/login and GET /auth/me", () => {
     const service = await TestService.start();
     const answer = await service.call("GET", "/auth/me", { token });
     expect(answer).toMatchObject({ status: 401, body: { error: expect.any(String) } });
+  });
+});
+
+describe("POST /auth/login: failed-login limit", () => {
+  const windowMs = loginLimits.windowMs;
+  const tooMany = (minutes: number) =>
+    `Demasiados intentos fallidos de inicio de sesión. Vuelve a intentarlo en ${minutes} ${minutes === 1 ? "minuto" : "minutos"}.`;
+
+  async function limitedService() {
+    const clock = manualClock("2024-06-15T10:00:00Z");
+    const service = await TestService.start({ clock: clock.read });
+    await service.call("POST", "/auth/register", { body: validRegistration });
+    await service.call("POST", "/auth/register", { body: { ...validRegistration, username: "ana", email: "ana@example.test" } });
+    const login = (email: string, password: string, remoteAddress: string) =>
+      service.call("POST", "/auth/login", { body: { email, password }, remoteAddress });
+    return { clock, login };
+  }
+
+  it.each([
+    {
+      name: "one account from many addresses",
+      failure: (i: number) => ["MARTA@example.test", `10.0.0.${i}`],
+      blocked: ["marta@example.test", "10.0.9.9"],
+      unaffected: ["ana@example.test", "10.0.9.9"],
+    },
+    {
+      name: "one address over many accounts, unknown ones included",
+      failure: (i: number) => [i % 2 ? `nadie${i}@example.test` : "ana@example.test", "10.0.0.1"],
+      blocked: ["marta@example.test", "10.0.0.1"],
+      unaffected: ["marta@example.test", "10.0.0.2"],
+    },
+  ])("after the failures of $name, refuses even the right password until the window passes", async ({ failure, blocked, unaffected }) => {
+    const { clock, login } = await limitedService();
+    for (let i = 0; i < loginLimits.maxFailures; i += 1) {
+      const [email, address] = failure(i);
+      expect((await login(email!, "otra-clave", address!)).status).toBe(401);
+    }
+    const refused = await login(blocked[0]!, "clave-larga", blocked[1]!);
+    expect(refused).toMatchObject({ status: 429, body: { error: tooMany(15) }, headers: { "retry-after": "900" } });
+    expect(verifyPassword).toHaveBeenCalledTimes(loginLimits.maxFailures);
+    clock.advance(windowMs - 60_001);
+    expect((await login(blocked[0]!, "clave-larga", blocked[1]!)).body).toEqual({ error: tooMany(2) });
+    clock.advance(60_000);
+    expect(await login(blocked[0]!, "clave-larga", blocked[1]!)).toMatchObject({ status: 429, headers: { "retry-after": "1" } });
+    expect((await login(unaffected[0]!, "clave-larga", unaffected[1]!)).status).toBe(200);
+    clock.advance(1);
+    expect((await login(blocked[0]!, "clave-larga", blocked[1]!)).status).toBe(200);
+  });
+
+  it("counts attempts still being checked, so parallel guesses get no more than the limit", async () => {
+    const { login } = await limitedService();
+    const answers = await Promise.all(Array.from({ length: 25 }, () => login("marta@example.test", "otra-clave", "10.0.0.1")));
+    const statuses = answers.map((answer) => answer.status);
+    expect([statuses.filter((status) => status === 401).length, statuses.filter((status) => status === 429).length]).toEqual([
+      loginLimits.maxFailures,
+      25 - loginLimits.maxFailures,
+    ]);
+  });
+
+  it("forgets an account's failures once its password is given, and does not count successful logins", async () => {
+    const { login } = await limitedService();
+    for (let round = 0; round < 3; round += 1) {
+      for (let i = 0; i < loginLimits.maxFailures - 1; i += 1) {
+        expect((await login("marta@example.test", "otra-clave", `10.0.${round}.${i}`)).status).toBe(401);
+      }
+      expect((await login("marta@example.test", "clave-larga", "10.1.0.1")).status).toBe(200);
+    }
   });
 });
 
@@ -142,6 +260,8 @@ describe("POST /auth/verification/email", () => {
     expect(later).toMatchObject({ status: 200, body: { alreadyVerified: false } });
     const second = service.confirmationToken(user.email);
     expect(second).not.toBe(first);
+    const superseded = await service.call("POST", "/auth/confirm", { body: { token: first } });
+    expect(superseded).toMatchObject({ status: 400, body: { ok: false, reason: "token_invalid" } });
     expect((await service.call("POST", "/auth/confirm", { body: { token: second } })).body).toEqual({ ok: true });
   });
 

@@ -1,9 +1,13 @@
 import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
 import { Type } from "@fastify/type-provider-typebox";
+import { isUniqueViolation } from "../../db/database.js";
+import type { Clock } from "../../lib/clock.js";
 import { currentUser } from "../../lib/current-user.js";
-import { conflict, HttpError, unauthorized } from "../../lib/http-error.js";
+import { badRequest, conflict, HttpError, unauthorized } from "../../lib/http-error.js";
+import { LoginLimiter } from "../../lib/login-limiter.js";
 import { verifyEmailLink } from "../../lib/mail.js";
-import { hashPassword, verifyPassword } from "../../lib/secrets.js";
+import { noStore } from "../../lib/protective-headers.js";
+import { decoyPasswordHash, hashPassword, verifyPassword } from "../../lib/secrets.js";
 import { consumeConfirmationToken, issueConfirmationToken } from "../../repositories/email-tokens.js";
 import { createSession } from "../../repositories/sessions.js";
 import {
@@ -37,24 +41,44 @@ const LoginBody = Type.Object({
 
 const TokenBody = Type.Object({ token: Type.String({ maxLength: 512 }) });
 
-export const authRoutes: FastifyPluginAsyncTypebox = async (app) => {
+export interface AuthOptions {
+  clock: Clock;
+}
+
+/** The calendar date in UTC, in the same form as a birth date. */
+const utcDate = (time: number) => new Date(time).toISOString().slice(0, 10);
+
+function tooManyLogins(retryAfterMs: number): string {
+  const minutes = Math.ceil(retryAfterMs / 60_000);
+  return `Demasiados intentos fallidos de inicio de sesión. Vuelve a intentarlo en ${minutes} ${minutes === 1 ? "minuto" : "minutos"}.`;
+}
+
+export const authRoutes: FastifyPluginAsyncTypebox<AuthOptions> = async (app, { clock }) => {
   const db = app.db;
+  const loginLimiter = new LoginLimiter(clock);
+  const decoyHash = decoyPasswordHash();
 
-  function sendConfirmation(user: UserRow): void {
-    const token = issueConfirmationToken(db, user.id);
-    setVerificationSentAt(db, user.id, new Date().toISOString());
+  const sendConfirmation = db.transaction((user: UserRow) => {
+    const now = new Date(clock());
+    const token = issueConfirmationToken(db, user.id, now);
+    setVerificationSentAt(db, user.id, now.toISOString());
     app.sendMail(user.email, "verify-email", verifyEmailLink(token));
-  }
+  });
 
-  app.post("/register", { schema: { body: RegisterBody } }, async (request, reply) => {
-    const body = request.body;
-    const email = body.email.trim();
-    const username = body.username.trim();
+  function refuseTaken(username: string, email: string): void {
     const taken = usernameOrEmailTaken(db, username, email);
     if (taken === "email") throw conflict("Ya existe una cuenta con ese email");
     if (taken === "username") throw conflict("Ese nombre de usuario ya está en uso");
+  }
+
+  app.post("/register", { onRequest: noStore, schema: { body: RegisterBody } }, async (request, reply) => {
+    const body = request.body;
+    const email = body.email.trim();
+    const username = body.username.trim();
+    if (body.birthDate > utcDate(clock())) throw badRequest("La fecha de nacimiento no puede ser posterior a hoy");
+    refuseTaken(username, email);
     const passwordHash = await hashPassword(body.password);
-    const user = db.transaction(() => {
+    const register = db.transaction(() => {
       const created = insertUser(db, {
         username,
         email,
@@ -67,15 +91,33 @@ export const authRoutes: FastifyPluginAsyncTypebox = async (app) => {
       });
       createPrivateWorkspace(db, created.id);
       return created;
-    })();
+    });
+    let user: UserRow;
+    try {
+      user = register();
+    } catch (error) {
+      // A registration running in parallel took the address or the name while this password was hashed.
+      if (isUniqueViolation(error)) refuseTaken(username, email);
+      throw error;
+    }
     sendConfirmation(user);
     return reply.status(201).send({ token: createSession(db, user.id), user: publicUser(user) });
   });
 
-  app.post("/login", { schema: { body: LoginBody } }, async (request) => {
-    const user = findUserByEmail(db, request.body.email.trim());
-    const valid = user ? await verifyPassword(request.body.password, user.password_hash) : false;
+  app.post("/login", { onRequest: noStore, schema: { body: LoginBody } }, async (request, reply) => {
+    const email = request.body.email.trim();
+    const attempt = loginLimiter.begin(email, request.ip);
+    if ("retryAfterMs" in attempt) {
+      return reply
+        .status(429)
+        .header("Retry-After", String(Math.ceil(attempt.retryAfterMs / 1000)))
+        .send({ error: tooManyLogins(attempt.retryAfterMs) });
+    }
+    const user = findUserByEmail(db, email);
+    // An unknown address is checked against a decoy, so that its answer takes as long as a known one's.
+    const valid = await verifyPassword(request.body.password, user?.password_hash ?? decoyHash);
     if (!user || !valid) throw unauthorized("Email o contraseña incorrectos");
+    attempt.succeeded();
     return { token: createSession(db, user.id), user: publicUser(user) };
   });
 
@@ -83,7 +125,7 @@ export const authRoutes: FastifyPluginAsyncTypebox = async (app) => {
 
   app.post("/confirm", { schema: { body: TokenBody } }, async (request, reply) => {
     const outcome = db.transaction(() => {
-      const result = consumeConfirmationToken(db, request.body.token);
+      const result = consumeConfirmationToken(db, request.body.token, new Date(clock()));
       if (result.ok) markEmailVerified(db, result.userId);
       return result;
     })();
@@ -95,7 +137,7 @@ export const authRoutes: FastifyPluginAsyncTypebox = async (app) => {
     const user = currentUser(request);
     if (user.email_verified_at) return { alreadyVerified: true };
     const lastSent = user.verification_sent_at ? Date.parse(user.verification_sent_at) : 0;
-    if (Date.now() - lastSent < resendIntervalMs) {
+    if (clock() - lastSent < resendIntervalMs) {
       throw new HttpError(429, "Espera un minuto antes de pedir otro correo de verificación");
     }
     sendConfirmation(user);
