@@ -122,7 +122,7 @@ describe("WorkspaceShell: first visit and lazy loads", () => {
     await user.click(await screen.findByRole("button", { name: /Backend/ }));
     expect(nav().activeWorkspaceId).toBe(TEAM_WS);
     expect(await screen.findByText("Sin colecciones")).toBeInTheDocument();
-    nav().selectSidebarCollection(TEAM_WS, "cx");
+    act(() => nav().selectSidebarCollection(TEAM_WS, "cx"));
     await user.click(screen.getByRole("button", { name: /Backend/ }));
     expect(nav().selectedCollectionId).toBeNull();
   });
