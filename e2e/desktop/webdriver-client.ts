@@ -63,6 +63,32 @@ export class WebDriverSession {
     }
   }
 
+  /** The text of the page's open alert, confirmation or prompt dialog. */
+  alertText(): Promise<string> {
+    return this.command<string>("GET", "/alert/text");
+  }
+
+  async acceptAlert(): Promise<void> {
+    await this.command("POST", "/alert/accept", {});
+  }
+
+  async dismissAlert(): Promise<void> {
+    await this.command("POST", "/alert/dismiss", {});
+  }
+
+  /** Polls until the page shows a dialog of its own and gives its text. */
+  async waitForAlert(timeoutMs = 10_000): Promise<string> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        return await this.alertText();
+      } catch (error) {
+        if (Date.now() > deadline) throw error;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
+  }
+
   async end(): Promise<void> {
     await call(this.driverUrl, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
   }

@@ -65,14 +65,22 @@ export async function openWorkspace(page: Page, workspace: SeededWorkspace): Pro
   await page.getByRole("button", { name: `Abrir ${workspace.workspaceLabel}` }).click();
 }
 
-/** Opens the workspace as its user, then the collection from the navigation. */
+const workspaceTree = (page: Page) => page.getByRole("navigation", { name: "Navegación del workspace" });
+
+/** Opens the workspace as its user, then the collection from the sidebar's tree. */
 export async function openCollectionInWorkspace(page: Page, workspace: SeededWorkspace, collectionName: string): Promise<void> {
   await openWorkspace(page, workspace);
-  await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: collectionName }).click();
+  await workspaceTree(page).getByRole("button", { name: collectionName, exact: true }).click();
 }
 
-/** Opens the workspace as its user, then the collection and the request from the navigation. */
+/** Opens the workspace as its user, then the collection and the request from the sidebar's tree. */
 export async function openRequestInWorkspace(page: Page, workspace: SeededWorkspace, collectionName: string, requestName: string): Promise<void> {
   await openCollectionInWorkspace(page, workspace, collectionName);
-  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: requestName }).click();
+  await workspaceTree(page)
+    .getByRole("list", { name: "Colecciones" })
+    .locator(":scope > li")
+    .filter({ has: page.getByRole("button", { name: collectionName, exact: true }) })
+    .getByRole("list", { name: "Requests" })
+    .getByRole("button", { name: requestName, exact: true })
+    .click();
 }

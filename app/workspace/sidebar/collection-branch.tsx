@@ -1,0 +1,238 @@
+import { Folder, FolderOpen } from "lucide-react";
+import { memo, useCallback, type MouseEvent } from "react";
+import type { CollectionSummary } from "@/shared/collections/collection-types";
+import type { StoredRequest } from "@/shared/request/request-types";
+import type { RequestDraft } from "@/shared/stores/request-drafts-store";
+import type { ExpansionMap } from "@/shared/stores/workspace-nav-store";
+import { cn } from "@/ui/cn";
+import { NewCollectionField } from "../actions/new-collection-field";
+import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
+import { LazyRequestsLoader } from "./lazy-requests-loader";
+import { DraftRow, RequestRow } from "./request-rows";
+import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeNote, treeRowClass, useRowControls } from "./tree-parts";
+import { useNearTreeViewport } from "./tree-viewport";
+
+/** What a collection row does; the shell keeps these the same from one render to the next. */
+export interface CollectionRowHandlers {
+  setExpandedCollectionIds(update: (previous: ExpansionMap) => ExpansionMap): void;
+  loadRequestsForCollection(workspaceId: string, collectionId: string): void;
+  onSelectSidebarCollection(workspaceId: string, collectionId: string): void;
+  onSelectSidebarRequest(workspaceId: string, collectionId: string, requestId: string): void;
+  onSelectDraft(workspaceId: string, collectionId: string, draftId: string): void;
+  onReorderRequests(workspaceId: string, collectionId: string, orderedIds: string[]): void;
+  onNewRequestInCollection(workspaceId: string, collectionId: string): void;
+  onDeleteRequest(workspaceId: string, collectionId: string, requestId: string): void;
+  onDismissDraft(draftId: string): void;
+  onCollectionContextMenu(event: MouseEvent, workspaceId: string, collection: CollectionSummary): void;
+  onRequestContextMenu(event: MouseEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
+}
+
+interface CollectionRowProps {
+  workspaceId: string;
+  collection: CollectionSummary;
+  /** Undefined while the collection's requests are not loaded. */
+  requests: StoredRequest[] | undefined;
+  drafts: readonly RequestDraft[];
+  expanded: boolean;
+  selected: boolean;
+  loadingRequests: boolean;
+  /** The selected request when it is one of this collection's, else null. */
+  selectedRequestId: string | null;
+  activeDraftId: string | null;
+  isFirst: boolean;
+  isLast: boolean;
+  onMoveCollection(collectionId: string, direction: -1 | 1): void;
+  handlers: CollectionRowHandlers;
+}
+
+function CollectionChildren({ workspaceId, collection, requests, drafts, loadingRequests, selectedRequestId, activeDraftId, handlers }: CollectionRowProps) {
+  const onMoveRequest = useCallback(
+    (requestId: string, direction: -1 | 1) => {
+      const ids = (requests ?? []).map((request) => request.id);
+      handlers.onReorderRequests(workspaceId, collection.id, swappedIds(ids, ids.indexOf(requestId), direction));
+    },
+    [handlers, workspaceId, collection.id, requests],
+  );
+
+  // A list already on screen stays while it reloads, rather than blinking away at every save.
+  if (loadingRequests && requests === undefined) return <TreeNote>Cargando requests…</TreeNote>;
+  if (requests === undefined && drafts.length === 0) return null;
+  if (drafts.length === 0 && requests?.length === 0) return <TreeNote>Sin requests</TreeNote>;
+  return (
+    <ul aria-label="Requests" className="flex flex-col gap-px">
+      {drafts.map((draft) => (
+        <DraftRow
+          key={draft.id}
+          workspaceId={workspaceId}
+          collectionId={collection.id}
+          draft={draft}
+          active={draft.id === activeDraftId}
+          onSelectDraft={handlers.onSelectDraft}
+          onDismissDraft={handlers.onDismissDraft}
+        />
+      ))}
+      {(requests ?? []).map((request, index, list) => (
+        <RequestRow
+          key={request.id}
+          workspaceId={workspaceId}
+          collectionId={collection.id}
+          request={request}
+          selected={request.id === selectedRequestId}
+          isFirst={index === 0}
+          isLast={index === list.length - 1}
+          onSelectSidebarRequest={handlers.onSelectSidebarRequest}
+          onMoveRequest={onMoveRequest}
+          onDeleteRequest={handlers.onDeleteRequest}
+          onRequestContextMenu={handlers.onRequestContextMenu}
+        />
+      ))}
+    </ul>
+  );
+}
+
+/**
+ * The drafts and requests of an expanded collection, drawn while they are near the visible part
+ * of the tree; farther away an empty block of their height keeps their place, so a tree of
+ * thousands of requests draws only the few dozen rows around the view.
+ */
+function ExpandedChildren(props: CollectionRowProps) {
+  const [ref, near] = useNearTreeViewport();
+  const rowCount = props.drafts.length + (props.requests?.length ?? 0);
+  return (
+    <div ref={ref} className="ml-[9px] border-l border-white/[0.07] pl-2">
+      {near || rowCount === 0 ? <CollectionChildren {...props} /> : <div aria-hidden style={{ height: rowCount * ROW_PITCH_PX - 1 }} />}
+    </div>
+  );
+}
+
+const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
+  const { workspaceId, collection, requests, expanded, selected, handlers } = props;
+  const requestsLoaded = requests !== undefined;
+
+  const toggle = () => {
+    handlers.setExpandedCollectionIds((previous) => ({ ...previous, [collection.id]: !expanded }));
+    if (!expanded && !requestsLoaded) handlers.loadRequestsForCollection(workspaceId, collection.id);
+  };
+  const select = () => {
+    handlers.onSelectSidebarCollection(workspaceId, collection.id);
+    if (!requestsLoaded) handlers.loadRequestsForCollection(workspaceId, collection.id);
+  };
+  const FolderIcon = expanded ? FolderOpen : Folder;
+  const { withControls, revealers } = useRowControls();
+
+  return (
+    <li>
+      <LazyRequestsLoader
+        workspaceId={workspaceId}
+        collectionId={collection.id}
+        isExpanded={expanded}
+        requestsLoaded={requestsLoaded}
+        loadRequestsForCollection={handlers.loadRequestsForCollection}
+      />
+      <div className={treeRowClass(selected, "soft", "fixed")} {...revealers}>
+        <ExpandChevron expanded={expanded} label={expanded ? "Contraer colección" : "Expandir colección"} onToggle={toggle} />
+        <button
+          type="button"
+          aria-current={selected || undefined}
+          className={cn(rowLabelButtonClass, "font-medium")}
+          onClick={select}
+          onContextMenu={(event) => handlers.onCollectionContextMenu(event, workspaceId, collection)}
+        >
+          <FolderIcon aria-hidden className={cn("size-3.5 shrink-0", selected ? "text-primary" : "text-amber-300/70")} />
+          <span className="truncate">{collection.name}</span>
+        </button>
+        {withControls ? (
+          <>
+            <MoveArrows
+              upLabel="Subir colección"
+              downLabel="Bajar colección"
+              isFirst={props.isFirst}
+              isLast={props.isLast}
+              onMove={(direction) => props.onMoveCollection(collection.id, direction)}
+            />
+            <AddButton
+              title="Crear nuevo request en esta colección"
+              className={revealOnRowHover}
+              onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
+            />
+          </>
+        ) : null}
+      </div>
+      {expanded ? <ExpandedChildren {...props} /> : null}
+    </li>
+  );
+});
+
+export interface CollectionBranchProps {
+  workspaceId: string;
+  /** Undefined while the workspace's collections are not loaded. */
+  collections: CollectionSummary[] | undefined;
+  collectionsLoading: boolean;
+  requestsByCollection: Record<string, StoredRequest[]>;
+  loadingRequestsCollectionId: string | null;
+  expandedCollectionIds: ExpansionMap;
+  selectedCollectionId: string | null;
+  selectedRequestId: string | null;
+  activeDraftId: string | null;
+  draftsByCollection: Record<string, RequestDraft[]>;
+  onReorderCollections(workspaceId: string, orderedIds: string[]): void;
+  /** The new-collection field, shown at the top while it is open for this workspace. */
+  newCollectionField: NewCollectionFieldState;
+  handlers: CollectionRowHandlers;
+}
+
+const noDrafts: readonly RequestDraft[] = [];
+
+/** The collections of one workspace, each with its drafts and requests while it is expanded. */
+export function CollectionBranch(props: CollectionBranchProps) {
+  const { workspaceId, collections, requestsByCollection, selectedRequestId } = props;
+  const { onReorderCollections } = props;
+  const onMoveCollection = useCallback(
+    (collectionId: string, direction: -1 | 1) => {
+      const ids = (collections ?? []).map((collection) => collection.id);
+      onReorderCollections(workspaceId, swappedIds(ids, ids.indexOf(collectionId), direction));
+    },
+    [onReorderCollections, workspaceId, collections],
+  );
+
+  let list;
+  if (props.collectionsLoading) list = <TreeNote>Cargando colecciones…</TreeNote>;
+  else if (collections?.length === 0) list = <TreeNote>Sin colecciones</TreeNote>;
+  else if (collections) {
+    list = (
+      <ul aria-label="Colecciones" className="flex flex-col gap-px">
+        {collections.map((collection, index) => {
+          const requests = requestsByCollection[collection.id];
+          const drafts = props.draftsByCollection[collection.id] ?? noDrafts;
+          // Rows learn of a selection only when it is theirs, so a click redraws two collections, not all.
+          const ownsSelection = selectedRequestId !== null && requests?.some((request) => request.id === selectedRequestId);
+          const ownsDraft = props.activeDraftId !== null && drafts.some((draft) => draft.id === props.activeDraftId);
+          return (
+            <CollectionRow
+              key={collection.id}
+              workspaceId={workspaceId}
+              collection={collection}
+              requests={requests}
+              drafts={drafts}
+              expanded={props.expandedCollectionIds[collection.id] !== false}
+              selected={collection.id === props.selectedCollectionId}
+              loadingRequests={collection.id === props.loadingRequestsCollectionId}
+              selectedRequestId={ownsSelection ? selectedRequestId : null}
+              activeDraftId={ownsDraft ? props.activeDraftId : null}
+              isFirst={index === 0}
+              isLast={index === collections.length - 1}
+              onMoveCollection={onMoveCollection}
+              handlers={props.handlers}
+            />
+          );
+        })}
+      </ul>
+    );
+  }
+  return (
+    <div className="flex flex-col gap-px">
+      <NewCollectionField workspaceId={workspaceId} state={props.newCollectionField} />
+      {list}
+    </div>
+  );
+}

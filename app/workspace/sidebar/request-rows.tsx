@@ -1,0 +1,107 @@
+import { Trash2, X } from "lucide-react";
+import { memo, type MouseEvent } from "react";
+import type { StoredRequest } from "@/shared/request/request-types";
+import type { RequestDraft } from "@/shared/stores/request-drafts-store";
+import { cn } from "@/ui/cn";
+import { methodPillClass } from "./method-pill-class";
+import { RequestStatusDots } from "./request-status-dots";
+import { IconButton, MoveArrows, revealOnRowHover, rowLabelButtonClass, treeRowClass, useRowControls } from "./tree-parts";
+
+function MethodPill({ method }: { method: string }) {
+  return (
+    <span aria-hidden className={`w-10 shrink-0 font-mono text-[10px] font-semibold tracking-wide ${methodPillClass(method)}`}>
+      {method}
+    </span>
+  );
+}
+
+export interface DraftRowProps {
+  workspaceId: string;
+  collectionId: string;
+  draft: RequestDraft;
+  active: boolean;
+  onSelectDraft(workspaceId: string, collectionId: string, draftId: string): void;
+  onDismissDraft(draftId: string): void;
+}
+
+/** A new request not saved yet: its method, its title in italics, its status and a close button. */
+export const DraftRow = memo(function DraftRow({ workspaceId, collectionId, draft, active, onSelectDraft, onDismissDraft }: DraftRowProps) {
+  const title = draft.snapshot.draftTitle.trim() || "Sin título";
+  return (
+    <li className={treeRowClass(active, "strong", "fixed")}>
+      <button
+        type="button"
+        aria-label={title}
+        aria-current={active || undefined}
+        className={rowLabelButtonClass}
+        onClick={() => onSelectDraft(workspaceId, collectionId, draft.id)}
+      >
+        <MethodPill method={draft.snapshot.method || "GET"} />
+        <span className="truncate italic text-foreground/80">{title}</span>
+        <RequestStatusDots dirtyKey={`draft:${draft.id}`} />
+      </button>
+      <IconButton title="Cerrar borrador" aria-label="Cerrar borrador" className={cn(revealOnRowHover, "hover:text-foreground")} onClick={() => onDismissDraft(draft.id)}>
+        <X aria-hidden />
+      </IconButton>
+    </li>
+  );
+});
+
+export interface RequestRowProps {
+  workspaceId: string;
+  collectionId: string;
+  request: StoredRequest;
+  selected: boolean;
+  isFirst: boolean;
+  isLast: boolean;
+  onSelectSidebarRequest(workspaceId: string, collectionId: string, requestId: string): void;
+  onMoveRequest(requestId: string, direction: -1 | 1): void;
+  onDeleteRequest(workspaceId: string, collectionId: string, requestId: string): void;
+  onRequestContextMenu(event: MouseEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
+}
+
+/** A stored request: its method and name, its status, the arrows that move it and its delete button. */
+export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
+  const { workspaceId, collectionId, request, selected } = props;
+  const { withControls, revealers } = useRowControls();
+  return (
+    <li
+      className={treeRowClass(selected, "strong", "fixed")}
+      onContextMenu={(event) => props.onRequestContextMenu(event, workspaceId, collectionId, request)}
+      {...revealers}
+    >
+      <button
+        type="button"
+        aria-label={request.name}
+        aria-current={selected || undefined}
+        className={rowLabelButtonClass}
+        onClick={() => props.onSelectSidebarRequest(workspaceId, collectionId, request.id)}
+      >
+        <MethodPill method={request.method} />
+        <span className="truncate">{request.name}</span>
+        <RequestStatusDots dirtyKey={request.id} />
+      </button>
+      {withControls ? (
+        <>
+          <MoveArrows
+            upLabel="Subir request"
+            downLabel="Bajar request"
+            upTitle="Subir en la lista"
+            downTitle="Bajar en la lista"
+            isFirst={props.isFirst}
+            isLast={props.isLast}
+            onMove={(direction) => props.onMoveRequest(request.id, direction)}
+          />
+          <IconButton
+            title="Eliminar request"
+            aria-label="Eliminar request"
+            className={cn(revealOnRowHover, "hover:bg-red-500/15 hover:text-red-300")}
+            onClick={() => props.onDeleteRequest(workspaceId, collectionId, request.id)}
+          >
+            <Trash2 aria-hidden />
+          </IconButton>
+        </>
+      ) : null}
+    </li>
+  );
+});

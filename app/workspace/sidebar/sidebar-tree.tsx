@@ -1,0 +1,118 @@
+import { useMemo } from "react";
+import { useStore } from "zustand";
+import { useShallow } from "zustand/react/shallow";
+import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
+import type { SidebarActions } from "../actions/use-sidebar-actions";
+import { CollectionBranch, type CollectionRowHandlers } from "./collection-branch";
+import { groupDraftsByCollection } from "./group-drafts";
+import type { SidebarListsStore } from "./sidebar-lists";
+import type { SidebarLoaders } from "./sidebar-loaders";
+import { TreeNote } from "./tree-parts";
+import { Caption, OrganizationBlock, PrivateWorkspaceRow, type WorkspaceRowContext } from "./workspace-rows";
+
+export interface SidebarTreeProps {
+  lists: SidebarListsStore;
+  loaders: SidebarLoaders;
+  actions: SidebarActions;
+  handlers: CollectionRowHandlers;
+}
+
+/** The tree of the sidebar: the private workspace, then every organisation with its team workspaces. */
+export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreeProps) {
+  const nav = useWorkspaceNavStore(
+    useShallow((state) => ({
+      tree: state.tree,
+      activeWorkspaceId: state.activeWorkspaceId,
+      selectedCollectionId: state.selectedCollectionId,
+      selectedRequestId: state.selectedRequestId,
+      activeDraftId: state.activeDraftId,
+      expandedOrgIds: state.expandedOrgIds,
+      expandedTeamIds: state.expandedTeamIds,
+      expandedCollectionIds: state.expandedCollectionIds,
+      privateSidebarExpanded: state.privateSidebarExpanded,
+    })),
+  );
+  const shown = useStore(
+    lists,
+    useShallow((state) => ({
+      collectionsByWorkspace: state.collectionsByWorkspace,
+      requestsByCollection: state.requestsByCollection,
+      loadingCollectionsWorkspaceId: state.loadingCollectionsWorkspaceId,
+      loadingRequestsCollectionId: state.loadingRequestsCollectionId,
+    })),
+  );
+  const drafts = useRequestDraftsStore((state) => state.drafts);
+  const draftsByCollection = useMemo(() => groupDraftsByCollection(drafts), [drafts]);
+
+  const tree = nav.tree;
+  if (!tree || !tree.privateWorkspace.id) return <TreeNote>Cargando…</TreeNote>;
+
+  const store = useWorkspaceNavStore.getState;
+  const loadCollectionsWhenUnknown = (workspaceId: string) => {
+    if (!loaders.collectionsKnown(workspaceId)) void loaders.loadWorkspaceCollections(workspaceId);
+  };
+  const context: WorkspaceRowContext = {
+    activeWorkspaceId: nav.activeWorkspaceId,
+    actions,
+    loadCollectionsWhenUnknown,
+    openWorkspace: (workspaceId) => {
+      store().setActiveWorkspace(workspaceId);
+      store().setSelectedCollection(null);
+      store().setSelectedRequest(null);
+      loadCollectionsWhenUnknown(workspaceId);
+    },
+    renderBranch: (workspaceId) => (
+      <CollectionBranch
+        workspaceId={workspaceId}
+        collections={shown.collectionsByWorkspace[workspaceId]}
+        collectionsLoading={shown.loadingCollectionsWorkspaceId === workspaceId}
+        requestsByCollection={shown.requestsByCollection}
+        loadingRequestsCollectionId={shown.loadingRequestsCollectionId}
+        expandedCollectionIds={nav.expandedCollectionIds}
+        selectedCollectionId={nav.selectedCollectionId}
+        selectedRequestId={nav.selectedRequestId}
+        activeDraftId={nav.activeDraftId}
+        draftsByCollection={draftsByCollection}
+        onReorderCollections={loaders.reorderCollections}
+        newCollectionField={actions.newCollection}
+        handlers={handlers}
+      />
+    ),
+  };
+
+  return (
+    <ul aria-label="Workspaces" className="flex flex-col gap-px px-2 pb-4">
+      <li>
+        <Caption>Espacio privado</Caption>
+        <PrivateWorkspaceRow
+          {...context}
+          workspaceId={tree.privateWorkspace.id}
+          label={tree.privateWorkspace.label}
+          expanded={nav.privateSidebarExpanded}
+          setExpanded={(expanded) => store().setPrivateSidebarExpanded(expanded)}
+        />
+      </li>
+      <li>
+        <Caption>ESPACIO COLABORATIVO</Caption>
+        {tree.organizations.length === 0 ? (
+          <TreeNote>Sin organizaciones</TreeNote>
+        ) : (
+          <ul aria-label="Organizaciones" className="flex flex-col gap-1">
+            {tree.organizations.map((organization) => (
+              <OrganizationBlock
+                key={organization.id}
+                {...context}
+                organization={organization}
+                expandedOrgIds={nav.expandedOrgIds}
+                expandedTeamIds={nav.expandedTeamIds}
+                setExpandedOrgIds={(update) => store().setExpandedOrgIds(update)}
+                setExpandedTeamIds={(update) => store().setExpandedTeamIds(update)}
+              />
+            ))}
+          </ul>
+        )}
+      </li>
+    </ul>
+  );
+}

@@ -1,0 +1,116 @@
+import { ChevronDown, ChevronRight, ChevronUp, Plus } from "lucide-react";
+import { useState, type ComponentProps, type ReactNode } from "react";
+import { cn } from "@/ui/cn";
+import { focusRing } from "@/ui/focus-ring";
+
+const selectedLook = {
+  /** What the editor shows: a tint and a bar in the accent colour. */
+  strong: "bg-primary/12 text-foreground shadow-[inset_2px_0_0_var(--primary)]",
+  /** What contains it (the workspace, the collection): a quieter tint. */
+  soft: "bg-white/[0.055]",
+};
+
+const rowBase = "group/row relative flex items-center gap-0.5 rounded-md pr-1 transition-colors";
+
+/**
+ * A row of the tree: a hover tint, and the selected look while it names what the page shows. Rows
+ * of requests have a fixed height, so a collection knows its height before they are drawn. Plain
+ * joining: thousands of rows ask for it, and its parts never conflict.
+ */
+export function treeRowClass(selected = false, look: keyof typeof selectedLook = "strong", height: "fixed" | "grow" = "grow"): string {
+  return `${rowBase} ${height === "fixed" ? "h-7" : "min-h-7"} ${selected ? selectedLook[look] : "hover:bg-white/[0.045]"}`;
+}
+
+/** The height a fixed tree row takes with the gap after it. */
+export const ROW_PITCH_PX = 29;
+
+/** The controls that only show while the pointer is over the row or the keyboard is inside it. */
+export const revealOnRowHover = "opacity-0 group-hover/row:opacity-100 group-has-focus-visible/row:opacity-100 focus-visible:opacity-100";
+
+export const rowLabelButtonClass = cn(
+  "flex min-w-0 flex-1 items-center gap-2 self-stretch rounded-md px-1 text-left text-[13px] text-foreground/90",
+  focusRing,
+);
+
+export function IconButton({ className, type = "button", ...props }: ComponentProps<"button">) {
+  return (
+    <button
+      type={type}
+      className={cn(
+        "inline-flex size-6 shrink-0 items-center justify-center rounded-md text-muted-foreground transition-colors",
+        "hover:bg-white/10 hover:text-foreground disabled:pointer-events-none disabled:opacity-30",
+        "[&_svg]:size-3.5",
+        focusRing,
+        className,
+      )}
+      {...props}
+    />
+  );
+}
+
+export function ExpandChevron({ expanded, label, onToggle }: { expanded: boolean; label: string; onToggle: () => void }) {
+  return (
+    <IconButton aria-label={label} title={label} aria-expanded={expanded} onClick={onToggle} className="size-5">
+      <ChevronRight aria-hidden className={cn("transition-transform duration-150", expanded && "rotate-90")} />
+    </IconButton>
+  );
+}
+
+export function AddButton({ title, label, onClick, className }: { title: string; label?: string; onClick: () => void; className?: string }) {
+  return (
+    <IconButton title={title} aria-label={label ?? title} onClick={onClick} className={cn("hover:text-primary", className)}>
+      <Plus aria-hidden />
+    </IconButton>
+  );
+}
+
+export interface MoveArrowsProps {
+  upLabel: string;
+  downLabel: string;
+  upTitle?: string;
+  downTitle?: string;
+  isFirst: boolean;
+  isLast: boolean;
+  onMove(direction: -1 | 1): void;
+}
+
+/** Up and down arrows that move an item one place in its list; the ends cannot move further. */
+export function MoveArrows({ upLabel, downLabel, upTitle, downTitle, isFirst, isLast, onMove }: MoveArrowsProps) {
+  return (
+    <span className={cn("flex shrink-0 items-center", revealOnRowHover)}>
+      <IconButton aria-label={upLabel} title={upTitle ?? upLabel} disabled={isFirst} onClick={() => onMove(-1)} className="size-5">
+        <ChevronUp aria-hidden />
+      </IconButton>
+      <IconButton aria-label={downLabel} title={downTitle ?? downLabel} disabled={isLast} onClick={() => onMove(1)} className="size-5">
+        <ChevronDown aria-hidden />
+      </IconButton>
+    </span>
+  );
+}
+
+/** The ids with the one at `index` swapped with its neighbour in `direction`. */
+export function swappedIds(ids: readonly string[], index: number, direction: -1 | 1): string[] {
+  const moved = ids[index];
+  const neighbour = ids[index + direction];
+  if (moved === undefined || neighbour === undefined) return [...ids];
+  const next = [...ids];
+  next[index] = neighbour;
+  next[index + direction] = moved;
+  return next;
+}
+
+/** A quiet line in place of a list: loading, or nothing to show. */
+export function TreeNote({ children }: { children: ReactNode }) {
+  return <p className="px-2 py-1 text-xs text-muted-foreground/80 italic">{children}</p>;
+}
+
+/**
+ * A row's hover controls are made the first time the pointer or the keyboard reaches it, and from
+ * then on shown and hidden by its hover and focus: a tree of thousands of rows draws most of them
+ * without their buttons.
+ */
+export function useRowControls() {
+  const [withControls, setWithControls] = useState(false);
+  const reveal = () => setWithControls(true);
+  return { withControls, revealers: { onPointerEnter: reveal, onFocus: reveal } };
+}
