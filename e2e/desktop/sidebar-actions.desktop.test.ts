@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { callApi } from "../browser/harness/api-client";
 import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
-import { WebDriverSession } from "./webdriver-client";
+import { startProgram, stopProgram } from "./program";
+import type { WebDriverSession } from "./webdriver-client";
 
 const DELETE_QUESTION = "¿Eliminar este request? Esta acción no se puede deshacer.";
 const requestRowButton = (name: string) => `nav[aria-label="Navegación del workspace"] button[aria-label=${JSON.stringify(name)}]`;
@@ -15,11 +16,11 @@ beforeAll(async () => {
   collectionId = await createCollection(workspace, { name: "Escritorio" });
   await createRequest(workspace, collectionId, { name: "Borrar", url: "http://127.0.0.1:9/borrar" });
   await createRequest(workspace, collectionId, { name: "Conservar", url: "http://127.0.0.1:9/conservar" });
-  session = await WebDriverSession.start(inject("driverUrl"), inject("desktopBinary"));
+  session = await startProgram();
 });
 
 afterAll(async () => {
-  await session?.end();
+  await stopProgram(session);
 });
 
 async function storedRequestNames(): Promise<string[]> {
