@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+namespace quarn::shell {
+
+// The binary channel between the web-process extension and the shell. The page's script-message
+// replies carry text only, so a command whose reply is one byte array (a body chunk) crosses it as
+// Base64; this channel carries the same commands as the page bridge, with replies as WebKit user
+// messages whose bytes arrive in the page as a Uint8Array.
+//
+// Page → extension: window.__QUARN_SHELL_BINARY__.post(text), the same JSON text as the page
+//   bridge's post; defined only in the top frame of the application's own pages.
+// Extension → shell: a user message kBinaryCommandMessage with the text as a GVariant "s".
+// Shell → extension, the reply: kBinaryBytesReply with a GVariant "ay" for a reply that is one byte
+//   array, kBinaryTextReply with the reply's JSON text as "s" for any other, or kBinaryErrorReply
+//   with the error text as "s" (a refused command included).
+inline constexpr std::string_view kBinaryChannelGlobal = "__QUARN_SHELL_BINARY__";
+inline constexpr const char* kBinaryCommandMessage = "quarn.command";
+inline constexpr const char* kBinaryBytesReply = "quarn.bytes";
+inline constexpr const char* kBinaryTextReply = "quarn.text";
+inline constexpr const char* kBinaryErrorReply = "quarn.error";
+
+// The extension's folder beside the program in the build tree, and its file name.
+inline constexpr std::string_view kWebExtensionFolder = "web-extensions";
+inline constexpr std::string_view kWebExtensionFile = "libquarn-web-extension.so";
+
+}  // namespace quarn::shell
