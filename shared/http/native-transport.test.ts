@@ -116,6 +116,35 @@ describe.each(roads)("the native body read over $road", ({ binaryChannel }) => {
   });
 });
 
+describe("the body readers of a native answer", () => {
+  const utf8 = (text: string) => new TextEncoder().encode(text);
+  const answering = (...pieces: Uint8Array[]) =>
+    nativeAnswering([...pieces.map((piece) => chunkReply(piece)), chunkReply(new Uint8Array(0), true)], true);
+
+  it.each([
+    ["arrayBuffer", async (response: Response) => new TextDecoder().decode(await response.arrayBuffer())],
+    ["bytes", async (response: Response) => new TextDecoder().decode(await response.bytes())],
+    ["text", (response: Response) => response.text()],
+    ["json", async (response: Response) => JSON.stringify(await response.json())],
+  ] as const)("%s() reads the whole body once, and a second read fails", async (_name, read) => {
+    answering(utf8('{"a":'), utf8('"ñ"}'));
+    const response = await get();
+    expect(await read(response)).toBe('{"a":"ñ"}');
+    expect(response.bodyUsed).toBe(true);
+    await expect(read(response)).rejects.toThrow(TypeError);
+  });
+
+  it("text() drops a leading byte-order mark and replaces invalid bytes", async () => {
+    answering(new Uint8Array([0xef, 0xbb, 0xbf, 0x61]), new Uint8Array([0xff, 0x62]));
+    expect(await (await get()).text()).toBe("a\ufffdb");
+  });
+
+  it("arrayBuffer() of a body in one chunk holds only the body's bytes", async () => {
+    answering(patterned(5));
+    expect(new Uint8Array(await (await get()).arrayBuffer())).toEqual(patterned(5));
+  });
+});
+
 describe("the native request over the binary channel", () => {
   it("sends fetch and its send over the page bridge and only the body reads over the binary channel", async () => {
     const fake = nativeAnswering([chunkReply(patterned(3)), chunkReply(new Uint8Array(0), true)], true);

@@ -1,4 +1,5 @@
 import { invoke, invokeForBytes } from "@/shared/bridge/invoke";
+import { withJoinedBodyReads } from "./native-body-reads";
 import { readNativeChunk, readNativeHead, type NativeResponseHead } from "./native-head";
 import type { Transport } from "./send-types";
 
@@ -65,7 +66,7 @@ function responseFrom(head: NativeResponseHead): Response {
     url: { value: head.url },
     headers: { value: new Headers(head.headers) },
   });
-  return response;
+  return withJoinedBodyReads(response);
 }
 
 /** The page side of the desktop shell's HTTP plugin: fetch, send, then the body's chunks. */
