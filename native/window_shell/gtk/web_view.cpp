@@ -1,8 +1,15 @@
 #include "window_shell/gtk/web_view.h"
 
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -89,16 +96,50 @@ TextReply make_text_reply(WebKitScriptMessageReply* reply, JSCValue* value) {
       [pending](Result<std::string> result) { pending->answer(std::move(result)); });
 }
 
+// The bytes in a sealed shared-memory file, or none when the system refuses one.
+std::optional<int> memory_file_holding(const std::vector<std::uint8_t>& bytes) {
+  const int file = memfd_create("quarn-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (file < 0) return std::nullopt;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t step = write(file, bytes.data() + written, bytes.size() - written);
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) {
+      close(file);
+      return std::nullopt;
+    }
+    written += static_cast<std::size_t>(step);
+  }
+  // The web process maps what it was given; nobody can change or resize it afterwards.
+  if (fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    close(file);
+    return std::nullopt;
+  }
+  return file;
+}
+
+WebKitUserMessage* bytes_reply(std::vector<std::uint8_t> bytes) {
+  if (bytes.size() >= kBinaryFileBytes) {
+    if (const auto file = memory_file_holding(bytes)) {
+      GUnixFDList* files = g_unix_fd_list_new_from_array(&*file, 1);
+      WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+          kBinaryFileReply, g_variant_new_uint64(bytes.size()), files);
+      g_object_unref(files);
+      return message;
+    }
+  }
+  const BytesPtr wrapped = owned_bytes(std::move(bytes));
+  return webkit_user_message_new(
+      kBinaryBytesReply, g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, wrapped.get(), TRUE));
+}
+
 WebKitUserMessage* binary_channel_reply(Result<BinaryAnswer> result) {
   if (!result) {
     return webkit_user_message_new(kBinaryErrorReply,
                                    g_variant_new_string(result.error().message.c_str()));
   }
   if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&result.value())) {
-    const BytesPtr wrapped = owned_bytes(std::move(*bytes));
-    return webkit_user_message_new(
-        kBinaryBytesReply,
-        g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, wrapped.get(), TRUE));
+    return bytes_reply(std::move(*bytes));
   }
   const auto& text = std::get<std::string>(result.value());
   return webkit_user_message_new(kBinaryTextReply, g_variant_new_string(text.c_str()));

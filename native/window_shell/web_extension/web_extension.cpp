@@ -2,6 +2,10 @@
 // module into every web process of the program's context. It gives the top frame of the
 // application's own pages a post(text) whose replies keep byte arrays as bytes; the shell still
 // decides every command it carries, exactly as for the page bridge.
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <webkit/webkit-web-process-extension.h>
 
 #include <cstring>
@@ -70,12 +74,47 @@ GObjectPtr<JSCValue> byte_array(JSCContext* context, GVariant* parameters) {
   return array;
 }
 
+// The bytes of a shared-memory file the shell passed, copied into a new typed array; none when the
+// file is missing or shorter than announced.
+GObjectPtr<JSCValue> byte_array_from_file(JSCContext* context, WebKitUserMessage* reply,
+                                          GVariant* parameters) {
+  const guint64 size = g_variant_get_uint64(parameters);
+  GUnixFDList* files = webkit_user_message_get_fd_list(reply);
+  if (files == nullptr || g_unix_fd_list_get_length(files) != 1) return nullptr;
+  const int file = g_unix_fd_list_get(files, 0, nullptr);
+  if (file < 0) return nullptr;
+  struct stat status {};
+  if (fstat(file, &status) != 0 || static_cast<guint64>(status.st_size) < size) {
+    close(file);
+    return nullptr;
+  }
+  auto array = adopt(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size));
+  if (size > 0) {
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, file, 0);
+    if (mapped == MAP_FAILED) {
+      close(file);
+      return nullptr;
+    }
+    std::memcpy(jsc_value_typed_array_get_data(array.get(), nullptr), mapped, size);
+    munmap(mapped, size);
+  }
+  close(file);
+  return array;
+}
+
 void settle(PendingCall& call, WebKitUserMessage* reply) {
   const std::string name = webkit_user_message_get_name(reply);
   GVariant* parameters = webkit_user_message_get_parameters(reply);
   if (name == kBinaryBytesReply && parameters != nullptr &&
       g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
     return call.resolve(byte_array(call.context(), parameters).get());
+  }
+  if (name == kBinaryFileReply && parameters != nullptr &&
+      g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
+    if (auto array = byte_array_from_file(call.context(), reply, parameters)) {
+      return call.resolve(array.get());
+    }
+    return call.reject("the desktop program's reply could not be read");
   }
   const bool is_text =
       parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING);
