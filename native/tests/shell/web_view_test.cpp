@@ -37,8 +37,9 @@ constexpr const char* kProbePage = R"HTML(<!doctype html><html><body><script>
 })();
 </script></body></html>)HTML";
 
-// The binary channel of the web-process extension: byte arrays of several sizes come back as
-// Uint8Array, other replies as JSON text, refusals as errors, and no frame but the top one sees it.
+// The binary channel of the web-process extension: byte arrays of several sizes (in the message up
+// to 64 KiB, in a shared-memory file from there on) come back as Uint8Array, other replies as JSON
+// text, refusals as errors, and no frame but the top one sees it.
 constexpr const char* kBinaryPage = R"HTML(<!doctype html><html><body><script>
 (async () => {
   const shell = window.__QUARN_SHELL_INTERNALS__;
@@ -47,7 +48,7 @@ constexpr const char* kBinaryPage = R"HTML(<!doctype html><html><body><script>
   try {
     const post = (cmd, args) => window.__QUARN_SHELL_BINARY__.post(JSON.stringify({ cmd, args }));
     result.sizes = [];
-    for (const size of [0, 1, 2097152, 9000001]) {
+    for (const size of [0, 1, 65535, 65536, 2097152, 9000001]) {
       const bytes = await post("plugin:probe|bytes", { size });
       let intact = bytes instanceof Uint8Array && bytes.length === size;
       for (let index = 0; intact && index < size; index += 4099) intact = bytes[index] === index % 251;
@@ -190,7 +191,7 @@ TEST(WebView, CarriesByteRepliesAsBytesOverTheWebProcessExtensionInTheTopFrameOn
   EXPECT_EQ(report.value("present", false), true);
   const Json intact = [] {
     Json sizes = Json::array();
-    for (const int size : {0, 1, 2097152, 9000001}) {
+    for (const int size : {0, 1, 65535, 65536, 2097152, 9000001}) {
       sizes.push_back(Json{{"size", size}, {"intact", true}});
     }
     return sizes;
