@@ -16,6 +16,7 @@
 
 #include "window_shell/asset_path.h"
 #include "window_shell/binary_channel.h"
+#include "window_shell/gtk/owned_file.h"
 #include "window_shell/page_script.h"
 
 namespace quarn::shell::gtk {
@@ -97,22 +98,19 @@ TextReply make_text_reply(WebKitScriptMessageReply* reply, JSCValue* value) {
 }
 
 // The bytes in a sealed shared-memory file, or none when the system refuses one.
-std::optional<int> memory_file_holding(const std::vector<std::uint8_t>& bytes) {
-  const int file = memfd_create("quarn-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (file < 0) return std::nullopt;
+std::optional<OwnedFile> memory_file_holding(const std::vector<std::uint8_t>& bytes) {
+  OwnedFile file(memfd_create("quarn-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!file.valid()) return std::nullopt;
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t step = write(file, bytes.data() + written, bytes.size() - written);
+    const ssize_t step = write(file.get(), bytes.data() + written, bytes.size() - written);
     if (step < 0 && errno == EINTR) continue;
-    if (step <= 0) {
-      close(file);
-      return std::nullopt;
-    }
+    if (step <= 0) return std::nullopt;
     written += static_cast<std::size_t>(step);
   }
   // The web process maps what it was given; nobody can change or resize it afterwards.
-  if (fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-    close(file);
+  if (fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) !=
+      0) {
     return std::nullopt;
   }
   return file;
@@ -120,8 +118,9 @@ std::optional<int> memory_file_holding(const std::vector<std::uint8_t>& bytes) {
 
 WebKitUserMessage* bytes_reply(std::vector<std::uint8_t> bytes) {
   if (bytes.size() >= kBinaryFileBytes) {
-    if (const auto file = memory_file_holding(bytes)) {
-      GUnixFDList* files = g_unix_fd_list_new_from_array(&*file, 1);
+    if (auto file = memory_file_holding(bytes)) {
+      const int descriptor = file->release();
+      GUnixFDList* files = g_unix_fd_list_new_from_array(&descriptor, 1);  // owns it from here
       WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
           kBinaryFileReply, g_variant_new_uint64(bytes.size()), files);
       g_object_unref(files);

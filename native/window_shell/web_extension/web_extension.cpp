@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <webkit/webkit-web-process-extension.h>
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "window_shell/asset_path.h"
 #include "window_shell/binary_channel.h"
 #include "window_shell/gtk/gobject_ptr.h"
+#include "window_shell/gtk/owned_file.h"
 
 namespace quarn::shell::gtk {
 namespace {
@@ -62,44 +64,46 @@ class PendingCall {
   GObjectPtr<JSCValue> reject_;
 };
 
-// The bytes are copied into a new typed array: an array buffer over the message's own memory
-// (jsc_value_new_array_buffer) has crashed the web process.
-GObjectPtr<JSCValue> byte_array(JSCContext* context, GVariant* parameters) {
-  gsize size = 0;
-  const void* bytes = g_variant_get_fixed_array(parameters, &size, 1);
+// A typed array of `size` bytes filled by `fill`, or none when the engine cannot make one. The
+// bytes are copied: an array buffer over the message's own memory (jsc_value_new_array_buffer) has
+// crashed the web process.
+template <typename Fill>
+GObjectPtr<JSCValue> byte_array(JSCContext* context, std::size_t size, Fill fill) {
   auto array = adopt(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size));
-  if (size > 0 && bytes != nullptr) {
-    std::memcpy(jsc_value_typed_array_get_data(array.get(), nullptr), bytes, size);
-  }
+  if (!array || !jsc_value_is_typed_array(array.get())) return nullptr;
+  if (size > 0 && !fill(jsc_value_typed_array_get_data(array.get(), nullptr))) return nullptr;
   return array;
 }
 
-// The bytes of a shared-memory file the shell passed, copied into a new typed array; none when the
-// file is missing or shorter than announced.
+GObjectPtr<JSCValue> byte_array_from_message(JSCContext* context, GVariant* parameters) {
+  gsize size = 0;
+  const void* bytes = g_variant_get_fixed_array(parameters, &size, 1);
+  return byte_array(context, size, [&](void* into) {
+    std::memcpy(into, bytes, size);
+    return true;
+  });
+}
+
+// The bytes of the shared-memory file the shell passed; none when it is missing or shorter than
+// announced.
 GObjectPtr<JSCValue> byte_array_from_file(JSCContext* context, WebKitUserMessage* reply,
                                           GVariant* parameters) {
   const guint64 size = g_variant_get_uint64(parameters);
   GUnixFDList* files = webkit_user_message_get_fd_list(reply);
   if (files == nullptr || g_unix_fd_list_get_length(files) != 1) return nullptr;
-  const int file = g_unix_fd_list_get(files, 0, nullptr);
-  if (file < 0) return nullptr;
+  const OwnedFile file(g_unix_fd_list_get(files, 0, nullptr));
   struct stat status {};
-  if (fstat(file, &status) != 0 || static_cast<guint64>(status.st_size) < size) {
-    close(file);
+  if (!file.valid() || fstat(file.get(), &status) != 0 ||
+      static_cast<guint64>(status.st_size) < size) {
     return nullptr;
   }
-  auto array = adopt(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size));
-  if (size > 0) {
-    void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, file, 0);
-    if (mapped == MAP_FAILED) {
-      close(file);
-      return nullptr;
-    }
-    std::memcpy(jsc_value_typed_array_get_data(array.get(), nullptr), mapped, size);
+  return byte_array(context, size, [&](void* into) {
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, file.get(), 0);
+    if (mapped == MAP_FAILED) return false;
+    std::memcpy(into, mapped, size);
     munmap(mapped, size);
-  }
-  close(file);
-  return array;
+    return true;
+  });
 }
 
 void settle(PendingCall& call, WebKitUserMessage* reply) {
@@ -107,7 +111,10 @@ void settle(PendingCall& call, WebKitUserMessage* reply) {
   GVariant* parameters = webkit_user_message_get_parameters(reply);
   if (name == kBinaryBytesReply && parameters != nullptr &&
       g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
-    return call.resolve(byte_array(call.context(), parameters).get());
+    if (auto array = byte_array_from_message(call.context(), parameters)) {
+      return call.resolve(array.get());
+    }
+    return call.reject("the desktop program's reply could not be read");
   }
   if (name == kBinaryFileReply && parameters != nullptr &&
       g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
