@@ -6,7 +6,7 @@
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { createServer as createNetServer } from "node:net";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test, type Browser, type Page } from "@playwright/test";
@@ -178,7 +178,7 @@ async function sendInDesktop(program: Launched, size: number, watchMemory: boole
   try {
     const figures = await command<SendFigures>(program, { kind: "send", request: requestName(size), address: requestAddress(size), limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS + 5_000);
     if (!watchMemory) return { figures, memory: null };
-    const growth = (member: number) => statusKib(member, "VmHWM") - (before.get(member) ?? 0);
+    const growth = (member: number) => Math.max(0, statusKib(member, "VmHWM") - (before.get(member) ?? 0));
     return {
       figures,
       memory: {
@@ -330,6 +330,9 @@ test("desktop benchmarks", async ({ browser }) => {
   const siteFolder = env.QUARN_BENCH_SITE ?? join(projectRoot, "out");
   const apiPort = Number(env.QUARN_BENCH_API_PORT ?? 4000);
   console.log(`desktop benchmarks: program ${program} (its pages use the back end at port ${apiPort}), bare window ${bare}, Chromium ${browser.version()}; min / median / max`);
+  // The machine is shared: its load says how far figures of different runs compare.
+  const load = () => loadavg().map((value) => value.toFixed(1)).join(" ");
+  console.log(`load average at the start: ${load()}`);
 
   const folder = mkdtempSync(join(tmpdir(), "quarn-bench-data-"));
   const json = await startLargeJsonServer(SIZES_MB);
@@ -363,5 +366,6 @@ test("desktop benchmarks", async ({ browser }) => {
     await Promise.all([new Promise((done) => json.server.close(done)), new Promise((done) => site.close(done))]);
     rmSync(folder, { recursive: true, force: true });
   }
+  console.log(`\nload average at the end: ${load()}`);
   if (existsSync("/.flatpak-info")) console.log("\nWARNING: /.flatpak-info exists: WebKit's sandbox is off, figures are not comparable");
 });
