@@ -1,8 +1,9 @@
 import { existsSync } from "node:fs";
+// Kept apart from the other imports of this file, which change more often.
+import { startPatternedBodyServer, type PatternedBodyServer } from "./patterned-body-server";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
-import { startPatternedBodyServer, type PatternedBodyServer } from "./patterned-body-server";
 import { WebDriverSession } from "./webdriver-client";
 
 let session: WebDriverSession;

@@ -153,7 +153,8 @@ TEST_F(CommandBridgeTest, TheBinaryChannelAnswersAByteArrayWithItsBytesAndAnythi
   };
   for (const auto& row : rows) {
     std::vector<std::string> replies;
-    app->on_binary_command(row.message, CommandOrigin{"main", "app://localhost/"},
+    // The web view sends the extension's commands as the top frame's.
+    app->on_binary_command(row.message, CommandOrigin{"main", "app://localhost/", SenderFrame::top},
                            [&replies](Result<BinaryAnswer> reply) {
                              if (!reply) return replies.push_back("error:" + reply.error().message);
                              if (const auto* text = std::get_if<std::string>(&reply.value())) {

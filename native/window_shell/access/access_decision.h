@@ -7,10 +7,15 @@
 
 namespace quarn::shell {
 
+// Which frame of the window's page sent a command. Only the top frame is ever trusted: a nested
+// frame may show a document of another origin, sandboxed srcdoc frames included.
+enum class SenderFrame { nested, top };
+
 // Where a page command comes from, as the command bridge sees it.
 struct CommandOrigin {
-  std::string window_label;  // "main"
-  std::string page_url;      // the URL of the frame that sent the command
+  std::string window_label;                 // "main"
+  std::string page_url;                     // the address of the window's top-level page
+  SenderFrame frame = SenderFrame::nested;  // top only for messages that proved it
 };
 
 // The window shell consults this for every page command. Implemented from the build-time access

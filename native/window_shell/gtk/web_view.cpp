@@ -226,8 +226,9 @@ gboolean WebView::on_message(WebKitUserContentManager* /*manager*/, JSCValue* va
   return TRUE;
 }
 
-// Commands of the binary channel come from the web-process extension, which offers the channel in
-// the top frame of the application's pages only; they are decided like page bridge commands.
+// Commands of the binary channel come from the web-process extension, which offers the channel to
+// the top frame of the application's pages only, so they speak for the top frame; they are decided
+// like page bridge commands.
 gboolean WebView::on_user_message(WebKitWebView* /*view*/, WebKitUserMessage* message,
                                   gpointer self) noexcept {
   if (g_strcmp0(webkit_user_message_get_name(message), kBinaryCommandMessage) != 0) return FALSE;
@@ -240,7 +241,9 @@ gboolean WebView::on_user_message(WebKitWebView* /*view*/, WebKitUserMessage* me
       return TRUE;
     }
     const std::string text(g_variant_get_string(parameters, nullptr));
-    web_view.client_.on_binary_command(text, web_view.origin(), std::move(answer));
+    CommandOrigin origin = web_view.origin();
+    origin.frame = SenderFrame::top;
+    web_view.client_.on_binary_command(text, origin, std::move(answer));
   } catch (...) {
     webkit_user_message_send_reply(
         message,
