@@ -1,5 +1,4 @@
 import { existsSync } from "node:fs";
-// Kept apart from the other imports of this file, which change more often.
 import { startPatternedBodyServer, type PatternedBodyServer } from "./patterned-body-server";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
