@@ -1,16 +1,25 @@
-import type { ShellInternals } from "@/shared/bridge/shell-globals";
+import type { ShellBinaryChannel, ShellInternals } from "@/shared/bridge/shell-globals";
+import { encodeWire } from "@/shared/bridge/wire";
 
 export interface FakeShellCall {
   cmd: string;
   args: Record<string, unknown>;
 }
 
+export interface FakeShellOptions {
+  /** Also install the web-process extension's binary channel, as the program does when it finds it. */
+  binaryChannel?: boolean;
+}
+
 /**
  * Stands in for the desktop program's page bridge: records every command and answers it with
- * `reply` (a thrown error becomes the native refusal). Events are delivered with `emit`.
+ * `reply` (a thrown error becomes the native refusal; byte arrays cross as the wire carries them).
+ * Events are delivered with `emit`. With the binary channel, commands sent over it are recorded in
+ * `calls` and in `binaryCalls`, and a reply that is a Uint8Array arrives as it is.
  */
-export function installFakeShell(reply: (call: FakeShellCall) => unknown = () => null) {
+export function installFakeShell(reply: (call: FakeShellCall) => unknown = () => null, options: FakeShellOptions = {}) {
   const calls: FakeShellCall[] = [];
+  const binaryCalls: FakeShellCall[] = [];
   let nextListenerId = 1;
   const listeners = new Map<number, { event: string; handler: number }>();
   const internals: ShellInternals = {
@@ -27,13 +36,24 @@ export function installFakeShell(reply: (call: FakeShellCall) => unknown = () =>
         return JSON.stringify(id);
       }
       if (call.cmd === "plugin:event|unlisten") listeners.delete(Number(call.args.eventId));
-      return JSON.stringify(reply(call) ?? null);
+      return encodeWire(reply(call) ?? null);
     },
   };
   window.__QUARN_SHELL_INTERNALS__ = internals;
+  const binaryChannel: ShellBinaryChannel = {
+    async post(text) {
+      const call = JSON.parse(text) as FakeShellCall;
+      calls.push(call);
+      binaryCalls.push(call);
+      const value = reply(call);
+      return value instanceof Uint8Array ? value : encodeWire(value ?? null);
+    },
+  };
+  if (options.binaryChannel) window.__QUARN_SHELL_BINARY__ = binaryChannel;
 
   return {
     calls,
+    binaryCalls,
     listenerCount: (event: string) => [...listeners.values()].filter((entry) => entry.event === event).length,
     emit(event: string, payload: unknown) {
       for (const [id, entry] of listeners) {
@@ -42,6 +62,7 @@ export function installFakeShell(reply: (call: FakeShellCall) => unknown = () =>
     },
     uninstall() {
       delete window.__QUARN_SHELL_INTERNALS__;
+      delete window.__QUARN_SHELL_BINARY__;
     },
   };
 }

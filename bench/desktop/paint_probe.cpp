@@ -4,12 +4,11 @@
 // the file named by QUARN_BENCH_PROBE_OUT.
 //
 // Page messages (JSON text, each answered):
-//   {"kind": "config"}            -> the text of QUARN_BENCH_PROBE_CONFIG ("{}" when unset)
 //   {"kind": "content-rendered"}  -> asks the window for one more frame; its end is "first paint"
-//   {"kind": "transfer-start"}    -> resets this process's peak resident size
-//   {"kind": "transfer-done", …}  -> records the page's figures and this process's peak
-//   {"kind": "page-costs", …}     -> records the page's figures
-//   {"kind": "note", "text": …}   -> records the text
+//   {"kind": "next"}              -> the next line of the file QUARN_BENCH_PROBE_COMMANDS that this
+//                                    process has not handed out yet, or "" while there is none
+//   {"kind": "result", …}         -> records the message as a "result" line
+//   {"kind": "note", "text": …}   -> records the message as a "note" line (a failure of the page)
 #include <dlfcn.h>
 #include <webkit/webkit.h>
 
@@ -27,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point main_started;
 bool attached = false;
 bool first_paint_written = false;
+std::size_t commands_handed_out = 0;
 
 constexpr const char* kHandlerName = "quarnBenchProbe";
 
@@ -48,25 +48,20 @@ std::string read_file(const char* path) {
   return text.str();
 }
 
-// A "VmRSS:" style line of /proc/self/status, in KiB.
-std::string status_field(const std::string& name) {
-  std::ifstream in("/proc/self/status");
+// The next command line for the page, once the bench has written it.
+std::string next_command() {
+  const char* path = std::getenv("QUARN_BENCH_PROBE_COMMANDS");
+  if (path == nullptr) return "";
+  std::ifstream in(path);
   std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(name + ":", 0) == 0) {
-      std::istringstream fields(line.substr(name.size() + 1));
-      std::string kib;
-      fields >> kib;
-      return kib;
+  for (std::size_t index = 0; std::getline(in, line); ++index) {
+    // A line counts once its newline is written, so a half-written command is never handed out.
+    if (index == commands_handed_out && !in.eof()) {
+      ++commands_handed_out;
+      return line;
     }
   }
-  return "0";
-}
-
-void reset_peak_resident_size() {
-  // Writing 5 resets VmHWM to the current resident size (Linux 4.0 and later).
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
+  return "";
 }
 
 void on_after_paint(GdkFrameClock* clock, gpointer /*data*/) noexcept {
@@ -88,8 +83,8 @@ void request_frame_after(WebKitWebView* view) {
   gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
 }
 
-// The message's "kind" and, for notes and results, the whole text; kept crude on purpose: the
-// page script is ours and sends one flat object.
+// The message's "kind"; kept crude on purpose: the page script is ours and sends one flat object
+// whose first member is its kind.
 std::string kind_of(const std::string& message) {
   const std::string marker = "\"kind\":\"";
   const auto start = message.find(marker);
@@ -105,19 +100,12 @@ gboolean on_probe_message(WebKitUserContentManager* /*manager*/, JSCValue* value
   g_free(raw);
   const std::string kind = kind_of(message);
   std::string answer = "ok";
-  if (kind == "config") {
-    const char* config = std::getenv("QUARN_BENCH_PROBE_CONFIG");
-    answer = config != nullptr ? config : "{}";
-  } else if (kind == "content-rendered") {
+  if (kind == "content-rendered") {
     request_frame_after(static_cast<WebKitWebView*>(view));
-  } else if (kind == "transfer-start") {
-    reset_peak_resident_size();
-    write_line("transfer_rss_before_kib", status_field("VmRSS"));
-  } else if (kind == "transfer-done") {
-    write_line("transfer_peak_kib", status_field("VmHWM"));
-    write_line("transfer_result", message);
-  } else if (kind == "page-costs") {
-    write_line("page_costs", message);
+  } else if (kind == "next") {
+    answer = next_command();
+  } else if (kind == "result") {
+    write_line("result", message);
   } else {
     write_line("note", message);
   }

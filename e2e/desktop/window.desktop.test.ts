@@ -1,4 +1,5 @@
 import { existsSync } from "node:fs";
+import { startPatternedBodyServer, type PatternedBodyServer } from "./patterned-body-server";
 import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
@@ -173,5 +174,107 @@ describe("the desktop window", () => {
 
   test("leaves WebKit's sandbox on: /.flatpak-info is absent", () => {
     expect(existsSync("/.flatpak-info")).toBe(false);
+  });
+});
+
+/** The native client's chunk limit: a chunk of an answer holds about this many bytes at most. */
+const CHUNK_BYTES = 2 * 1024 * 1024;
+
+/** Runs an async function body in the page with `invoke` (page bridge) and `read` (binary channel) at hand. */
+function inPage<T>(body: string, args: unknown[] = []): Promise<T> {
+  return session.executeAsync<T>(
+    `const done = arguments[arguments.length - 1];
+     const args = [...arguments].slice(0, -1);
+     const invoke = async (cmd, commandArgs) =>
+       JSON.parse(await window.__QUARN_SHELL_INTERNALS__.post(JSON.stringify({ cmd, args: commandArgs })));
+     const post = (cmd, commandArgs) => window.__QUARN_SHELL_BINARY__.post(JSON.stringify({ cmd, args: commandArgs }));
+     const read = (rid) => post("plugin:http|fetch_read_body", { rid });
+     const open = async (url) => {
+       const rid = await invoke("plugin:http|fetch", { clientConfig: { method: "GET", url, headers: [], data: null } });
+       return (await invoke("plugin:http|fetch_send", { rid })).rid;
+     };
+     (async () => { ${body} })().then(done, (error) => done({ failure: String(error && error.message) }));`,
+    args,
+  );
+}
+
+describe("the binary channel of the desktop window", () => {
+  let bodies: PatternedBodyServer;
+  beforeAll(async () => {
+    bodies = await startPatternedBodyServer();
+  });
+  afterAll(() => new Promise<void>((resolve) => (bodies ? bodies.server.close(() => resolve()) : resolve())));
+
+  // The fewest reads each body can take: the end has a read of its own, a large body takes several.
+  test.each([
+    ["0 bytes", 0, 1],
+    ["1 byte", 1, 2],
+    ["exactly one chunk", CHUNK_BYTES, 2],
+    ["many chunks", 4 * CHUNK_BYTES + 12_345, 5],
+  ])("reads a body of %s as bytes, whole and in order", async (_case, size, fewestReads) => {
+    const read = await inPage<{ length: number; reads: number; intact: boolean; allBytes: boolean }>(
+      `const rid = await open(args[0]);
+       let length = 0, reads = 0, intact = true, allBytes = true;
+       for (;;) {
+         const chunk = await read(rid);
+         reads += 1;
+         allBytes = allBytes && chunk instanceof Uint8Array;
+         if (chunk[chunk.length - 1] === 1) break;
+         for (let index = 0; intact && index < chunk.length - 1; index += 1) intact = chunk[index] === (length + index) % 251;
+         length += chunk.length - 1;
+       }
+       return { length, reads, intact, allBytes };`,
+      [bodies.url(`/bytes/${size}`)],
+    );
+    expect(read).toMatchObject({ length: size, intact: true, allBytes: true });
+    expect(read.reads).toBeGreaterThanOrEqual(fewestReads);
+  });
+
+  test("a body cancelled mid-way stops the transfer, and reading it later is refused", async () => {
+    const outcome = await inPage<{ first: number; later: string }>(
+      `const rid = await open(args[0]);
+       const first = (await read(rid)).length;
+       await invoke("plugin:http|fetch_cancel_body", { rid });
+       const later = await read(rid).then(() => "read", (error) => error.message);
+       return { first, later: later.replace(String(rid), "N") };`,
+      [bodies.url("/endless")],
+    );
+    expect(outcome.first).toBeGreaterThan(1);
+    expect(outcome.later).toBe("resource id N is invalid");
+    await expect(Promise.race([bodies.endlessClosed().then(() => "closed"), new Promise((resolve) => setTimeout(resolve, 10_000, "open"))])).resolves.toBe("closed");
+  });
+
+  test("decides every command as the page bridge does: refused keys and bodies it never granted", async () => {
+    const refusals = await inPage<string[]>(
+      `const refusal = (promise) => promise.then(() => "answered", (error) => error.message);
+       return [
+         await refusal(post("plugin:fs|write_file", { path: "/tmp/x", data: [] })),
+         await refusal(read(424242)),
+         await refusal(window.__QUARN_SHELL_BINARY__.post("not json")),
+       ];`,
+    );
+    expect(refusals).toEqual([
+      "Command plugin:fs|write_file not allowed by ACL",
+      "resource id 424242 is invalid",
+      "the bridge message is not JSON",
+    ]);
+  });
+
+  test("is offered to the top frame only, not to its frames", async () => {
+    const seen = await inPage<{ top: string; sameOrigin: string; sandboxed: string }>(
+      `const framed = (frame) => new Promise((resolve) => {
+         const heard = (event) => { if (event.source === frame.contentWindow) { removeEventListener("message", heard); resolve(String(event.data)); } };
+         addEventListener("message", heard);
+         document.body.appendChild(frame);
+       });
+       const script = "<script>parent.postMessage(typeof window.__QUARN_SHELL_BINARY__, '*')</" + "script>";
+       const sameOrigin = document.createElement("iframe");
+       sameOrigin.srcdoc = script;
+       const sandboxed = document.createElement("iframe");
+       sandboxed.setAttribute("sandbox", "allow-scripts");
+       sandboxed.srcdoc = script;
+       return { top: typeof window.__QUARN_SHELL_BINARY__, sameOrigin: await framed(sameOrigin), sandboxed: await framed(sandboxed) };`,
+    );
+    expect(seen).toEqual({ top: "object", sameOrigin: "undefined", sandboxed: "undefined" });
   });
 });

@@ -162,6 +162,11 @@ void App::on_command(std::string_view message, const CommandOrigin& origin, Text
   bridge_.dispatch(message, sender, std::move(reply));
 }
 
+void App::on_binary_command(std::string_view message, const CommandOrigin& origin,
+                            BinaryReply reply) {
+  bridge_.dispatch_binary(message, origin, std::move(reply));
+}
+
 void App::on_page_committed(std::string_view webview_label) {
   events_.forget_pages_of(webview_label);
 }

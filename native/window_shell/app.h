@@ -89,6 +89,8 @@ class App final : public PluginHost,
   void on_ready() override;
   void on_urls_opened(const std::vector<std::string>& urls) override;
   void on_command(std::string_view message, const CommandOrigin& origin, TextReply reply) override;
+  void on_binary_command(std::string_view message, const CommandOrigin& origin,
+                         BinaryReply reply) override;
   void on_page_committed(std::string_view webview_label) override;
   std::string page_script() const override;
   AssetResponse serve_asset(std::string_view request_path) const override;

@@ -20,7 +20,10 @@ std::string page_address(std::string_view start_page) {
 }
 
 bool is_own_page(std::string_view url) {
-  if (url == "about:blank" || url == "about:srcdoc") return true;
+  return url == "about:blank" || url == "about:srcdoc" || is_app_page(url);
+}
+
+bool is_app_page(std::string_view url) {
   if (!url.starts_with(kPageOrigin)) return false;
   url.remove_prefix(kPageOrigin.size());
   return url.empty() || url.front() == '/' || url.front() == '?' || url.front() == '#';

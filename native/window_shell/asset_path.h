@@ -17,6 +17,9 @@ std::string asset_request_path(std::string_view url);
 // pages' router sees "/".
 std::string page_address(std::string_view start_page);
 
+// True for the application's own pages (the origin app://localhost).
+bool is_app_page(std::string_view url);
+
 // True for the URLs the window may show: the application's own pages and blank documents.
 bool is_own_page(std::string_view url);
 

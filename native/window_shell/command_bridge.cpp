@@ -21,6 +21,18 @@ Reply text_reply_adapter(TextReply reply) {
   });
 }
 
+Reply binary_reply_adapter(BinaryReply reply) {
+  return Reply([reply = std::move(reply)](Result<Json> result) {
+    if (!result) return reply(result.error());
+    Json& value = result.value();
+    if (value.is_binary()) {
+      std::vector<std::uint8_t>& bytes = value.get_binary();
+      return reply(BinaryAnswer(std::move(bytes)));
+    }
+    reply(BinaryAnswer(encode_wire(value)));
+  });
+}
+
 }  // namespace
 
 std::optional<CommandKey> parse_command_key(std::string_view key) {
@@ -37,9 +49,19 @@ void CommandBridge::add_handler(std::string service, CommandHandler handler) {
 
 void CommandBridge::dispatch(std::string_view message, const CommandOrigin& origin,
                              TextReply reply) noexcept {
+  dispatch_to(message, origin, text_reply_adapter(std::move(reply)));
+}
+
+void CommandBridge::dispatch_binary(std::string_view message, const CommandOrigin& origin,
+                                    BinaryReply reply) noexcept {
+  dispatch_to(message, origin, binary_reply_adapter(std::move(reply)));
+}
+
+void CommandBridge::dispatch_to(std::string_view message, const CommandOrigin& origin,
+                                Reply reply) noexcept {
   // The reply is shared so that this filter can still answer whatever a handler throws; the Reply
   // itself answers once at most.
-  auto shared = std::make_shared<Reply>(text_reply_adapter(std::move(reply)));
+  auto shared = std::make_shared<Reply>(std::move(reply));
   try {
     route(message, origin, *shared);
   } catch (const std::exception& error) {

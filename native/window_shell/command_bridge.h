@@ -30,8 +30,12 @@ class CommandBridge {
 
   void add_handler(std::string service, CommandHandler handler);
   void dispatch(std::string_view message, const CommandOrigin& origin, TextReply reply) noexcept;
+  // The same for the binary channel: a reply that is one byte array leaves as its bytes.
+  void dispatch_binary(std::string_view message, const CommandOrigin& origin,
+                       BinaryReply reply) noexcept;
 
  private:
+  void dispatch_to(std::string_view message, const CommandOrigin& origin, Reply reply) noexcept;
   void route(std::string_view message, const CommandOrigin& origin, Reply& reply);
 
   const AccessDecision& access_;

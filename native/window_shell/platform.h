@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.h"
@@ -17,6 +19,11 @@ namespace quarn::shell {
 // One JSON text answering one page command, or the error text the page's promise rejects with.
 using TextReply = std::function<void(Result<std::string>)>;
 
+// The answer to a command of the binary channel: the bytes of a reply that is one byte array, else
+// the reply's JSON text, or the error text.
+using BinaryAnswer = std::variant<std::vector<std::uint8_t>, std::string>;
+using BinaryReply = std::function<void(Result<BinaryAnswer>)>;
+
 // What the toolkit layer calls back into. All calls arrive on the main thread.
 class PlatformClient {
  public:
@@ -28,6 +35,9 @@ class PlatformClient {
   // One command message from a page; reply is called exactly once, possibly later.
   virtual void on_command(std::string_view message, const CommandOrigin& origin,
                           TextReply reply) = 0;
+  // The same from the web-process extension's binary channel, decided the same way.
+  virtual void on_binary_command(std::string_view message, const CommandOrigin& origin,
+                                 BinaryReply reply) = 0;
   // A web view began showing a new document.
   virtual void on_page_committed(std::string_view webview_label) = 0;
   // The script every page gets at document start, before its own scripts.

@@ -1,4 +1,4 @@
-import { shellInternals } from "./shell-globals";
+import { shellBinaryChannel, shellInternals } from "./shell-globals";
 import { decodeWire, encodeWire } from "./wire";
 
 /**
@@ -9,4 +9,16 @@ export async function invoke<T = unknown>(command: string, args: Record<string, 
   const internals = shellInternals();
   const reply = await internals.post(encodeWire({ cmd: command, args }));
   return decodeWire(reply) as T;
+}
+
+/**
+ * The same for a command whose reply is one byte array (a body chunk): the binary channel hands the
+ * bytes over as they are, where the page bridge would carry them as Base64 text. Without the channel
+ * the page bridge serves.
+ */
+export async function invokeForBytes(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  const channel = shellBinaryChannel();
+  if (!channel) return invoke(command, args);
+  const reply = await channel.post(encodeWire({ cmd: command, args }));
+  return typeof reply === "string" ? decodeWire(reply) : reply;
 }

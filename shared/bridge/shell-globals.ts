@@ -20,10 +20,21 @@ export interface ShellInfo {
   readonly version: string;
 }
 
+/**
+ * The binary channel that the desktop program's web-process extension defines in the top frame of
+ * its own pages. `post(text)` takes the same command text as the page bridge and is decided the same
+ * way; a reply that is one byte array arrives as a Uint8Array, any other as its JSON text. Absent
+ * when the extension is not loaded, and in every other frame.
+ */
+export interface ShellBinaryChannel {
+  post(text: string): Promise<Uint8Array | string>;
+}
+
 declare global {
   interface Window {
     __QUARN_SHELL_INTERNALS__?: ShellInternals;
     __QUARN_SHELL__?: ShellInfo;
+    __QUARN_SHELL_BINARY__?: ShellBinaryChannel;
   }
 }
 
@@ -37,4 +48,9 @@ export function shellInternals(): ShellInternals {
   const internals = typeof window !== "undefined" ? window.__QUARN_SHELL_INTERNALS__ : undefined;
   if (!internals) throw new Error("El puente de la aplicación de escritorio no está disponible");
   return internals;
+}
+
+/** The binary channel, or undefined where the page bridge alone must serve. */
+export function shellBinaryChannel(): ShellBinaryChannel | undefined {
+  return typeof window !== "undefined" ? window.__QUARN_SHELL_BINARY__ : undefined;
 }

@@ -1,4 +1,5 @@
-import { invoke } from "@/shared/bridge/invoke";
+import { invoke, invokeForBytes } from "@/shared/bridge/invoke";
+import { withJoinedBodyReads } from "./native-body-reads";
 import { readNativeChunk, readNativeHead, type NativeResponseHead } from "./native-head";
 import type { Transport } from "./send-types";
 
@@ -14,8 +15,9 @@ function bridgeHeaders(callerHeaders: Headers, request: Request): [string, strin
 }
 
 /**
- * The body's chunks as the native client hands them over. A pull reads until it has bytes or the
- * end: a pull that enqueues nothing is not called again, which would leave the reader waiting.
+ * The body's chunks as the native client hands them over, as bytes over the binary channel where
+ * the program has it. A pull reads until it has bytes or the end: a pull that enqueues nothing is
+ * not called again, which would leave the reader waiting.
  */
 function bodyStream(rid: number): ReadableStream<Uint8Array> {
   let cancelled = false;
@@ -24,7 +26,7 @@ function bodyStream(rid: number): ReadableStream<Uint8Array> {
       for (;;) {
         let chunk: { bytes: Uint8Array; done: boolean };
         try {
-          chunk = readNativeChunk(await invoke("plugin:http|fetch_read_body", { rid }));
+          chunk = readNativeChunk(await invokeForBytes("plugin:http|fetch_read_body", { rid }));
         } catch (error) {
           if (cancelled) return;
           await invoke("plugin:http|fetch_cancel_body", { rid }).catch(() => undefined);
@@ -64,7 +66,7 @@ function responseFrom(head: NativeResponseHead): Response {
     url: { value: head.url },
     headers: { value: new Headers(head.headers) },
   });
-  return response;
+  return withJoinedBodyReads(response);
 }
 
 /** The page side of the desktop shell's HTTP plugin: fetch, send, then the body's chunks. */

@@ -1,26 +1,24 @@
 /**
- * Injected at document start by the probe into the page of both programs. It tells the probe when
- * the page's content has been through a rendering update, and in the desktop program it can then
- * read a large answer through the pages' own quarnFetch.
+ * Injected at document start into the page of the desktop program and of the bare window by the
+ * probe, and into Chromium's page by the bench. It tells the probe when the page's content has been
+ * through a rendering update (first paint); in the desktop program it then carries out the bench's
+ * commands one by one, and reports each result to the probe. In Chromium it only offers the same
+ * send road, for the bench to call.
  */
-import { bytesToBase64, decodeWire } from "@/shared/bridge/wire";
-import { readNativeChunk } from "@/shared/http/native-head";
-import { quarnFetch } from "@/shared/http/quarn-fetch";
+import { invoke, invokeForBytes } from "@/shared/bridge/invoke";
+import { readNativeChunk, readNativeHead } from "@/shared/http/native-head";
+import { nativeTransport } from "@/shared/http/native-transport";
+import { openCollection, sendUntilPretty } from "./send-road";
 
-interface ProbeConfig {
-  fetchUrl?: string;
-  runs?: number;
-  /** When set, the page-side costs are taken apart for an answer of this size. */
-  pageCostBytes?: number;
-}
+/** The bench's commands; each page load carries on with the next one. */
+export type ProbeCommand =
+  | { kind: "sign-in"; storageKey: string; storedValue: string; path: string }
+  | { kind: "open"; workspaceLabel: string; collection: string; limitMs: number }
+  | { kind: "send"; request: string; address: string; limitMs: number }
+  | { kind: "chunk-reads"; url: string; road: ChunkRoad }
+  | { kind: "native-read"; url: string };
 
-type ProbeMessage =
-  | { kind: "config" }
-  | { kind: "content-rendered" }
-  | { kind: "transfer-start" }
-  | ({ kind: "transfer-done"; durationMs: number; pageMs: number; chars: number; status: number; native: boolean } & BridgeTally)
-  | ({ kind: "page-costs" } & PageCosts)
-  | { kind: "note"; text: string };
+type ChunkRoad = "binary channel" | "page bridge";
 
 interface ProbeHandler {
   postMessage(text: string): Promise<string>;
@@ -32,8 +30,14 @@ declare global {
   }
 }
 
-function post(message: ProbeMessage): Promise<string> {
-  const handler = window.webkit?.messageHandlers?.quarnBenchProbe;
+window.__quarnBenchRoad = { openCollection, sendUntilPretty };
+
+function probeHandler(): ProbeHandler | undefined {
+  return window.webkit?.messageHandlers?.quarnBenchProbe;
+}
+
+function post(message: Record<string, unknown> & { kind: string }): Promise<string> {
+  const handler = probeHandler();
   if (!handler) return Promise.reject(new Error("the bench probe is not loaded"));
   return handler.postMessage(JSON.stringify(message));
 }
@@ -61,140 +65,79 @@ function contentRendered(): Promise<void> {
   });
 }
 
-/** What crossed the page bridge during one read: calls, reply text and the time spent waiting for replies. */
-interface BridgeTally {
-  bodyCalls: number;
-  replyChars: number;
-  waitMs: number;
-}
-
-/**
- * Counts the bridge traffic by wrapping the page bridge's post; the wrapper only measures, so the
- * read takes the same path as in the program.
- */
-function tallyBridge(): { tally: BridgeTally; restore: () => void } {
-  const internals = window.__QUARN_SHELL_INTERNALS__;
-  const tally: BridgeTally = { bodyCalls: 0, replyChars: 0, waitMs: 0 };
-  if (!internals) return { tally, restore: () => undefined };
-  const original = internals.post;
-  internals.post = async (text: string) => {
-    if (text.includes('"plugin:http|fetch_read_body"')) tally.bodyCalls += 1;
-    const started = performance.now();
-    const reply = await original.call(internals, text);
-    tally.waitMs += performance.now() - started;
-    tally.replyChars += reply.length;
-    return reply;
-  };
-  return { tally, restore: () => (internals.post = original) };
-}
-
-async function readLargeAnswers(config: ProbeConfig): Promise<void> {
-  const url = config.fetchUrl;
-  if (!url) return;
-  for (let run = 0; run < (config.runs ?? 1); run += 1) {
-    await post({ kind: "transfer-start" });
-    const { tally, restore } = tallyBridge();
-    const started = performance.now();
-    const snapshot = await quarnFetch({ method: "GET", url }).finally(restore);
-    const pageMs = performance.now() - started;
-    await post({
-      kind: "transfer-done",
-      durationMs: snapshot.durationMs,
-      pageMs,
-      chars: snapshot.body.textLength,
-      status: snapshot.status,
-      native: snapshot.usedNativeTransport,
-      ...tally,
-    });
+async function nextCommand(): Promise<ProbeCommand> {
+  for (;;) {
+    const text = await post({ kind: "next" });
+    if (text !== "") return JSON.parse(text) as ProbeCommand;
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
 
-/** Page-side costs of one large read, taken apart with no bridge involved. */
-interface PageCosts {
-  chunks: number;
-  chunkBytes: number;
-  decodeWireMs: number;
-  fromBase64Ms: number | null;
-  /** The chunks as a response body, read as quarnFetch reads it, and by the engine's text(). */
-  streamReadMs: number;
-  streamTextMs: number;
-  textDecoderMs: number;
-  /** arrayBuffer() of a response whose bytes are already whole in the page. */
-  wholeBodyBytesMs: number;
-  /** The web view's own fetch of the same URL read as text. */
-  ownFetchMs: number | null;
-}
-
-function timed(work: () => void): number {
+/** The body's chunks read to the end over one road, with nothing else done with them. */
+async function readChunks(url: string, road: ChunkRoad): Promise<Record<string, unknown>> {
+  const rid = await invoke<number>("plugin:http|fetch", { clientConfig: { method: "GET", url, headers: [], data: null } });
+  const head = readNativeHead(await invoke("plugin:http|fetch_send", { rid }));
+  const read = road === "binary channel" ? invokeForBytes : invoke;
   const started = performance.now();
-  work();
-  return performance.now() - started;
-}
-
-async function timedAsync(work: () => Promise<unknown>): Promise<number> {
-  const started = performance.now();
-  await work();
-  return performance.now() - started;
-}
-
-function streamOf(chunks: readonly Uint8Array[]): ReadableStream<Uint8Array> {
-  let next = 0;
-  return new ReadableStream<Uint8Array>({
-    pull(controller) {
-      const chunk = chunks[next];
-      next += 1;
-      if (chunk) controller.enqueue(chunk);
-      else controller.close();
-    },
-  });
-}
-
-/**
- * Repeats, in the page alone, what the transport and quarnFetch do with a large answer: decoding
- * every reply text, then reading the stream of chunks as text. Also times the floors that no
- * bridge can go below: the engine's own decoders, a response whose bytes are already in the page,
- * and the web view's own fetch of the same URL.
- */
-async function measurePageCosts(totalBytes: number, chunkBytes: number, url: string | undefined): Promise<PageCosts> {
-  const chunks = Math.ceil(totalBytes / chunkBytes);
-  // A body chunk as the shell sends it: the bytes, then the flag byte 0.
-  const bytes = new Uint8Array(chunkBytes + 1).map((_, index) => (index < chunkBytes ? 0x61 + (index % 26) : 0));
-  const base64 = bytesToBase64(bytes);
-  const reply = JSON.stringify({ $bytes: base64 });
-  const decoded: Uint8Array[] = [];
-  const decodeWireMs = timed(() => {
-    for (let index = 0; index < chunks; index += 1) decoded.push(readNativeChunk(decodeWire(reply)).bytes);
-  });
-  const fromBase64 = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array }).fromBase64;
-  const fromBase64Ms = fromBase64
-    ? timed(() => {
-        for (let index = 0; index < chunks; index += 1) fromBase64(base64);
-      })
-    : null;
-  const streamReadMs = await timedAsync(async () => new TextDecoder().decode(await new Response(streamOf(decoded)).arrayBuffer()));
-  const streamTextMs = await timedAsync(() => new Response(streamOf(decoded)).text());
-  const whole = new Uint8Array(decoded.reduce((sum, chunk) => sum + chunk.length, 0));
-  let offset = 0;
-  for (const chunk of decoded) {
-    whole.set(chunk, offset);
-    offset += chunk.length;
+  let bytes = 0;
+  let reads = 0;
+  for (;;) {
+    const chunk = readNativeChunk(await read("plugin:http|fetch_read_body", { rid: head.rid }));
+    reads += 1;
+    if (chunk.done) break;
+    bytes += chunk.bytes.length;
   }
-  const textDecoderMs = timed(() => new TextDecoder().decode(whole));
-  const wholeBodyBytesMs = await timedAsync(() => new Response(whole).arrayBuffer());
-  const ownFetchMs = url ? await timedAsync(async () => (await fetch(url)).text()) : null;
-  return { chunks, chunkBytes, decodeWireMs, fromBase64Ms, streamReadMs, streamTextMs, textDecoderMs, wholeBodyBytesMs, ownFetchMs };
+  return { ms: performance.now() - started, bytes, reads };
+}
+
+/** The native transport and arrayBuffer(): what quarnFetch does with a native answer's body. */
+async function nativeRead(url: string): Promise<Record<string, unknown>> {
+  const started = performance.now();
+  const response = await nativeTransport(url, { method: "GET", headers: new Headers(), body: null });
+  const body = await response.arrayBuffer();
+  return { ms: performance.now() - started, bytes: body.byteLength, status: response.status };
+}
+
+async function carryOut(command: ProbeCommand): Promise<Record<string, unknown>> {
+  switch (command.kind) {
+    case "sign-in":
+      return {};
+    case "open":
+      await openCollection(command.workspaceLabel, command.collection, command.limitMs);
+      return {};
+    case "send":
+      return { ...(await sendUntilPretty(command.request, command.address, command.limitMs)) };
+    case "chunk-reads":
+      return readChunks(command.url, command.road);
+    case "native-read":
+      return nativeRead(command.url);
+  }
+}
+
+async function followCommands(): Promise<void> {
+  for (;;) {
+    const command = await nextCommand();
+    if (command.kind === "sign-in") {
+      window.localStorage.setItem(command.storageKey, command.storedValue);
+      await post({ kind: "result", command: command.kind });
+      // The next page load asks for the next command; this one must not take it.
+      window.location.href = command.path;
+      return;
+    }
+    const figures = await carryOut(command);
+    await post({ kind: "result", command: command.kind, binaryChannel: window.__QUARN_SHELL_BINARY__ !== undefined, ...figures });
+  }
 }
 
 async function probe(): Promise<void> {
   await contentRendered();
   await post({ kind: "content-rendered" });
-  const config = JSON.parse(await post({ kind: "config" })) as ProbeConfig;
-  await readLargeAnswers(config);
-  if (config.pageCostBytes) {
-    await post({ kind: "page-costs", ...(await measurePageCosts(config.pageCostBytes, 1 << 20, config.fetchUrl)) });
-  }
+  // Only the desktop program's page bridge can carry the commands out.
+  if (window.__QUARN_SHELL_INTERNALS__) await followCommands();
 }
 
-probe().catch((error: unknown) => {
-  void post({ kind: "note", text: `probe page failed: ${String(error)}` }).catch(() => undefined);
-});
+if (probeHandler()) {
+  probe().catch((error: unknown) => {
+    void post({ kind: "note", text: `probe page failed: ${String(error)}` }).catch(() => undefined);
+  });
+}

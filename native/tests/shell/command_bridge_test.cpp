@@ -177,6 +177,50 @@ TEST_F(CommandBridgeTest, EventCommandsRefuseBadArguments) {
   }
 }
 
+// The binary channel is decided like the page bridge; only a reply that is one byte array leaves
+// differently, as its bytes.
+TEST_F(CommandBridgeTest, TheBinaryChannelAnswersAByteArrayWithItsBytesAndAnythingElseAsText) {
+  struct Row {
+    std::string message;
+    std::optional<Json> answered_later;
+    std::string expected;
+  };
+  const std::string later = R"({"cmd":"plugin:rec|later","args":{}})";
+  const std::vector<Row> rows = {
+      {later, Json::binary({}), "bytes:"},
+      {later, Json::binary({9}), "bytes:9"},
+      {later, Json::binary({0, 255, 1}), "bytes:0,255,1"},
+      {later, Json{{"data", Json::binary({1, 2})}}, R"(text:{"data":{"$bytes":"AQI="}})"},
+      {R"({"cmd":"plugin:rec|echo","args":{"a":1}})", std::nullopt, R"(text:{"a":1})"},
+      {R"({"cmd":"plugin:fs|write_file","args":{}})", std::nullopt,
+       "error:Command plugin:fs|write_file not allowed by ACL"},
+      {R"({"cmd":"plugin:rec|throw","args":{}})", std::nullopt,
+       "error:command was dropped without a reply"},
+      {"not json", std::nullopt, "error:the bridge message is not JSON"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> replies;
+    // The web view sends the extension's commands as the top frame's.
+    app->on_binary_command(row.message, CommandOrigin{"main", "app://localhost/", SenderFrame::top},
+                           [&replies](Result<BinaryAnswer> reply) {
+                             if (!reply) return replies.push_back("error:" + reply.error().message);
+                             if (const auto* text = std::get_if<std::string>(&reply.value())) {
+                               return replies.push_back("text:" + *text);
+                             }
+                             std::string bytes = "bytes:";
+                             for (const auto byte : std::get<0>(reply.value())) {
+                               bytes += (bytes.size() > 6 ? "," : "") + std::to_string(byte);
+                             }
+                             replies.push_back(bytes);
+                           });
+    if (row.answered_later) {
+      ASSERT_TRUE(plugin->kept.has_value()) << row.message;
+      std::exchange(plugin->kept, std::nullopt)->resolve(*row.answered_later);
+    }
+    EXPECT_EQ(replies, std::vector<std::string>{row.expected}) << row.message;
+  }
+}
+
 TEST(CommandKey, SplitsServiceAndCommand) {
   const auto key = parse_command_key("plugin:deep-link|get_current");
   ASSERT_TRUE(key.has_value());

@@ -3,12 +3,16 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "window_shell/binary_channel.h"
 #include "window_shell/gtk/asset_scheme.h"
 #include "window_shell/gtk/gobject_ptr.h"
 #include "window_shell/gtk/web_view.h"
@@ -80,6 +84,21 @@ std::string storage_folder(const char* base, const std::string& identifier) {
   return folder;
 }
 
+// The web-process extension's folder: beside the program in the build tree, else where the install
+// put it relative to the program. None when neither holds it; body reads then cross as Base64.
+std::optional<std::filesystem::path> installed_web_extension_folder() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  const auto program_folder = program.parent_path();
+  for (const auto& folder :
+       {program_folder / kWebExtensionFolder,
+        (program_folder / QUARN_WEB_EXTENSION_FROM_PROGRAM).lexically_normal()}) {
+    if (std::filesystem::is_regular_file(folder / kWebExtensionFile, error)) return folder;
+  }
+  return std::nullopt;
+}
+
 struct Window {
   GtkWindow* window = nullptr;  // owned by the application while it is open
   std::unique_ptr<WebView> view;
@@ -87,7 +106,9 @@ struct Window {
 
 class GtkPlatform final : public Platform {
  public:
-  explicit GtkPlatform(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+  GtkPlatform(std::vector<std::string> arguments,
+              std::optional<std::filesystem::path> web_extension_folder)
+      : arguments_(std::move(arguments)), web_extension_folder_(std::move(web_extension_folder)) {}
   ~GtkPlatform() override {
     if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);
   }
@@ -309,6 +330,12 @@ class GtkPlatform final : public Platform {
     const std::string cache = storage_folder(g_get_user_cache_dir(), identifier_);
     network_session_ = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
     register_asset_scheme(web_context_.get(), *client_);
+    if (web_extension_folder_) {
+      // The web processes run in a sandbox that sees only the folders it is given.
+      const std::string folder = web_extension_folder_->string();
+      webkit_web_context_set_web_process_extensions_directory(web_context_.get(), folder.c_str());
+      webkit_web_context_add_path_to_sandbox(web_context_.get(), folder.c_str(), TRUE);
+    }
 #if QUARN_WEBDRIVER_AUTOMATION
     webkit_web_context_set_automation_allowed(web_context_.get(), automation_);
     g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started),
@@ -333,6 +360,7 @@ class GtkPlatform final : public Platform {
   }
 
   std::vector<std::string> arguments_;
+  std::optional<std::filesystem::path> web_extension_folder_;
   PlatformClient* client_ = nullptr;
   std::string identifier_;
   GObjectPtr<GtkApplication> application_;
@@ -352,12 +380,14 @@ class GtkPlatform final : public Platform {
 namespace quarn::shell {
 
 std::unique_ptr<Platform> make_gtk_platform() {
-  return std::make_unique<gtk::GtkPlatform>(gtk::process_arguments());
+  return std::make_unique<gtk::GtkPlatform>(gtk::process_arguments(),
+                                            gtk::installed_web_extension_folder());
 }
 
-std::unique_ptr<Platform> make_gtk_platform(std::vector<std::string> arguments) {
+std::unique_ptr<Platform> make_gtk_platform(
+    std::vector<std::string> arguments, std::optional<std::filesystem::path> web_extension_folder) {
   if (arguments.empty()) arguments.emplace_back("quarn-hub");
-  return std::make_unique<gtk::GtkPlatform>(std::move(arguments));
+  return std::make_unique<gtk::GtkPlatform>(std::move(arguments), std::move(web_extension_folder));
 }
 
 }  // namespace quarn::shell

@@ -1,10 +1,22 @@
 #include "window_shell/gtk/web_view.h"
 
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "window_shell/asset_path.h"
+#include "window_shell/binary_channel.h"
+#include "window_shell/gtk/owned_file.h"
 #include "window_shell/page_script.h"
 
 namespace quarn::shell::gtk {
@@ -15,14 +27,16 @@ struct BytesDeleter {
 };
 using BytesPtr = std::unique_ptr<GBytes, BytesDeleter>;
 
-// The reply text handed over without a copy; a string made from counted bytes also lets the engine
-// keep an ASCII reply as one byte per character instead of widening it first.
-BytesPtr text_bytes(std::string text) {
-  auto owned = std::make_unique<std::string>(std::move(text));
-  const char* data = owned->data();
+// A reply's text or bytes handed over without a copy, owned by the GBytes from then on. A string
+// made from counted bytes also lets the engine keep an ASCII reply as one byte per character
+// instead of widening it first.
+template <typename Container>
+BytesPtr owned_bytes(Container content) {
+  auto owned = std::make_unique<Container>(std::move(content));
+  const void* data = owned->data();
   const std::size_t size = owned->size();
   return BytesPtr(g_bytes_new_with_free_func(
-      data, size, [](gpointer text) { delete static_cast<std::string*>(text); }, owned.release()));
+      data, size, [](gpointer kept) { delete static_cast<Container*>(kept); }, owned.release()));
 }
 
 // Answers one page message once, from the main thread, however late the answer comes.
@@ -41,7 +55,7 @@ class PendingReply {
   void answer(Result<std::string> result) {
     if (result) {
       auto value = adopt(
-          jsc_value_new_string_from_bytes(context_, text_bytes(std::move(result).value()).get()));
+          jsc_value_new_string_from_bytes(context_, owned_bytes(std::move(result).value()).get()));
       webkit_script_message_reply_return_value(reply_, value.get());
     } else {
       webkit_script_message_reply_return_error_message(reply_, result.error().message.c_str());
@@ -53,28 +67,90 @@ class PendingReply {
   JSCContext* context_;
 };
 
-struct MainThreadAnswer {
-  std::shared_ptr<PendingReply> pending;
-  Result<std::string> result;
-};
-
-TextReply make_text_reply(WebKitScriptMessageReply* reply, JSCValue* value) {
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  return [pending](Result<std::string> result) {
+// Calls answer on the main thread, at once when already there, however late the answer comes.
+template <typename Answer>
+std::function<void(Answer)> on_main_thread(std::function<void(Answer)> answer) {
+  struct Queued {
+    std::function<void(Answer)> answer;
+    Answer result;
+  };
+  return [answer = std::move(answer)](Answer result) {
     if (g_main_context_is_owner(g_main_context_default())) {
-      pending->answer(std::move(result));
+      answer(std::move(result));
       return;
     }
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-          auto* answer = static_cast<MainThreadAnswer*>(data);
-          answer->pending->answer(std::move(answer->result));
+          auto* queued = static_cast<Queued*>(data);
+          queued->answer(std::move(queued->result));
           return G_SOURCE_REMOVE;
         },
-        new MainThreadAnswer{pending, std::move(result)},
-        [](gpointer data) { delete static_cast<MainThreadAnswer*>(data); });
+        new Queued{answer, std::move(result)},
+        [](gpointer data) { delete static_cast<Queued*>(data); });
   };
+}
+
+TextReply make_text_reply(WebKitScriptMessageReply* reply, JSCValue* value) {
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  return on_main_thread<Result<std::string>>(
+      [pending](Result<std::string> result) { pending->answer(std::move(result)); });
+}
+
+// The bytes in a sealed shared-memory file, or none when the system refuses one.
+std::optional<OwnedFile> memory_file_holding(const std::vector<std::uint8_t>& bytes) {
+  OwnedFile file(memfd_create("quarn-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!file.valid()) return std::nullopt;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t step = write(file.get(), bytes.data() + written, bytes.size() - written);
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) return std::nullopt;
+    written += static_cast<std::size_t>(step);
+  }
+  // The web process maps what it was given; nobody can change or resize it afterwards.
+  if (fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) !=
+      0) {
+    return std::nullopt;
+  }
+  return file;
+}
+
+WebKitUserMessage* bytes_reply(std::vector<std::uint8_t> bytes) {
+  if (bytes.size() >= kBinaryFileBytes) {
+    if (auto file = memory_file_holding(bytes)) {
+      const int descriptor = file->release();
+      GUnixFDList* files = g_unix_fd_list_new_from_array(&descriptor, 1);  // owns it from here
+      WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+          kBinaryFileReply, g_variant_new_uint64(bytes.size()), files);
+      g_object_unref(files);
+      return message;
+    }
+  }
+  const BytesPtr wrapped = owned_bytes(std::move(bytes));
+  return webkit_user_message_new(
+      kBinaryBytesReply, g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, wrapped.get(), TRUE));
+}
+
+WebKitUserMessage* binary_channel_reply(Result<BinaryAnswer> result) {
+  if (!result) {
+    return webkit_user_message_new(kBinaryErrorReply,
+                                   g_variant_new_string(result.error().message.c_str()));
+  }
+  if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&result.value())) {
+    return bytes_reply(std::move(*bytes));
+  }
+  const auto& text = std::get<std::string>(result.value());
+  return webkit_user_message_new(kBinaryTextReply, g_variant_new_string(text.c_str()));
+}
+
+// Answers one message of the binary channel once, with the reply message the extension expects.
+BinaryReply make_binary_reply(WebKitUserMessage* message) {
+  std::shared_ptr<WebKitUserMessage> held(static_cast<WebKitUserMessage*>(g_object_ref(message)),
+                                          [](WebKitUserMessage* kept) { g_object_unref(kept); });
+  return on_main_thread<Result<BinaryAnswer>>([held](Result<BinaryAnswer> result) {
+    webkit_user_message_send_reply(held.get(), binary_channel_reply(std::move(result)));
+  });
 }
 
 }  // namespace
@@ -107,6 +183,7 @@ WebView::WebView(WebKitWebContext* context, WebKitNetworkSession* session, Platf
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_.get(), "user-message-received", G_CALLBACK(on_user_message), this);
 }
 
 WebView::~WebView() {
@@ -144,13 +221,42 @@ gboolean WebView::on_message(WebKitUserContentManager* /*manager*/, JSCValue* va
     char* text = jsc_value_to_string(value);
     const std::string message(text);
     g_free(text);
-    const char* uri = webkit_web_view_get_uri(web_view.view_.get());
-    const CommandOrigin origin{web_view.label_, uri != nullptr ? uri : ""};
-    web_view.client_.on_command(message, origin, std::move(answer));
+    web_view.client_.on_command(message, web_view.origin(), std::move(answer));
   } catch (...) {
     webkit_script_message_reply_return_error_message(reply, "internal error");
   }
   return TRUE;
+}
+
+// Commands of the binary channel come from the web-process extension, which offers the channel to
+// the top frame of the application's pages only, so they speak for the top frame; they are decided
+// like page bridge commands.
+gboolean WebView::on_user_message(WebKitWebView* /*view*/, WebKitUserMessage* message,
+                                  gpointer self) noexcept {
+  if (g_strcmp0(webkit_user_message_get_name(message), kBinaryCommandMessage) != 0) return FALSE;
+  auto& web_view = *static_cast<WebView*>(self);
+  try {
+    BinaryReply answer = make_binary_reply(message);
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+      answer(make_error("invalid_message", "the desktop bridge carries JSON text only"));
+      return TRUE;
+    }
+    const std::string text(g_variant_get_string(parameters, nullptr));
+    CommandOrigin origin = web_view.origin();
+    origin.frame = SenderFrame::top;
+    web_view.client_.on_binary_command(text, origin, std::move(answer));
+  } catch (...) {
+    webkit_user_message_send_reply(
+        message,
+        webkit_user_message_new(kBinaryErrorReply, g_variant_new_string("internal error")));
+  }
+  return TRUE;
+}
+
+CommandOrigin WebView::origin() const {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  return CommandOrigin{label_, uri != nullptr ? uri : ""};
 }
 
 gboolean WebView::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,

@@ -29,8 +29,13 @@ class WebView {
   Status deliver(std::uint64_t handler_id, const std::string& event_text);
 
  private:
+  // Where a command of this view comes from.
+  CommandOrigin origin() const;
+
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self) noexcept;
+  static gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message,
+                                  gpointer self) noexcept;
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self) noexcept;
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept;

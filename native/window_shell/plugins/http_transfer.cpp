@@ -10,6 +10,8 @@ namespace quarn::shell {
 namespace {
 
 constexpr long kDefaultMaxRedirections = 20;
+// Room beyond the buffer limit for the write that crosses it, plus the end flag of the chunk.
+constexpr std::size_t kWriteReserve = CURL_MAX_WRITE_SIZE + 1;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -104,6 +106,9 @@ struct HttpTransfer::Callbacks {
       });
       if (transfer.cancelled_) return 0;
       tell_main = tell_main || transfer.buffer_.empty();
+      // One allocation per chunk rather than a chain of growing copies; its pages are touched only
+      // as far as the body goes.
+      if (transfer.buffer_.capacity() == 0) transfer.buffer_.reserve(kBufferLimit + kWriteReserve);
       transfer.buffer_.insert(transfer.buffer_.end(), data, data + size * count);
     } catch (...) {
       return 0;
