@@ -15,7 +15,8 @@ export interface FakeShellOptions {
  * Stands in for the desktop program's page bridge: records every command and answers it with
  * `reply` (a thrown error becomes the native refusal; byte arrays cross as the wire carries them).
  * Events are delivered with `emit`. With the binary channel, commands sent over it are recorded in
- * `calls` and in `binaryCalls`, and a reply that is a Uint8Array arrives as it is.
+ * `calls` and in `binaryCalls`, and a reply that is a Uint8Array arrives as it is, or written into
+ * the caller's array where it fits there.
  */
 export function installFakeShell(reply: (call: FakeShellCall) => unknown = () => null, options: FakeShellOptions = {}) {
   const calls: FakeShellCall[] = [];
@@ -41,12 +42,15 @@ export function installFakeShell(reply: (call: FakeShellCall) => unknown = () =>
   };
   window.__QUARN_SHELL_INTERNALS__ = internals;
   const binaryChannel: ShellBinaryChannel = {
-    async post(text) {
+    async post(text, into) {
       const call = JSON.parse(text) as FakeShellCall;
       calls.push(call);
       binaryCalls.push(call);
       const value = reply(call);
-      return value instanceof Uint8Array ? value : encodeWire(value ?? null);
+      if (!(value instanceof Uint8Array)) return encodeWire(value ?? null);
+      if (!into || value.length > into.length) return value;
+      into.set(value);
+      return into.subarray(0, value.length);
     },
   };
   if (options.binaryChannel) window.__QUARN_SHELL_BINARY__ = binaryChannel;

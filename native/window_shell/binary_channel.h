@@ -10,8 +10,9 @@ namespace quarn::shell {
 // Base64; this channel carries the same commands as the page bridge, with replies as WebKit user
 // messages whose bytes arrive in the page as a Uint8Array.
 //
-// Page → extension: window.__QUARN_SHELL_BINARY__.post(text), the same JSON text as the page
-//   bridge's post; defined only in the top frame of the application's own pages.
+// Page → extension: window.__QUARN_SHELL_BINARY__.post(text, into?), the same JSON text as the
+//   page bridge's post; defined only in the top frame of the application's own pages. A reply's
+//   bytes that fit into the Uint8Array `into` are written there and arrive as the view of them.
 // Extension → shell: a user message kBinaryCommandMessage with the text as a GVariant "s".
 // Shell → extension, the reply: for a reply that is one byte array, kBinaryBytesReply with a
 // GVariant

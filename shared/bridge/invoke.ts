@@ -13,12 +13,12 @@ export async function invoke<T = unknown>(command: string, args: Record<string, 
 
 /**
  * The same for a command whose reply is one byte array (a body chunk): the binary channel hands the
- * bytes over as they are, where the page bridge would carry them as Base64 text. Without the channel
- * the page bridge serves.
+ * bytes over as they are, where the page bridge would carry them as Base64 text, and writes them
+ * into `into` when they fit there. Without the channel the page bridge serves.
  */
-export async function invokeForBytes(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+export async function invokeForBytes(command: string, args: Record<string, unknown> = {}, into?: Uint8Array): Promise<unknown> {
   const channel = shellBinaryChannel();
   if (!channel) return invoke(command, args);
-  const reply = await channel.post(encodeWire({ cmd: command, args }));
+  const reply = await channel.post(encodeWire({ cmd: command, args }), into);
   return typeof reply === "string" ? decodeWire(reply) : reply;
 }

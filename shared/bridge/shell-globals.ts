@@ -22,12 +22,13 @@ export interface ShellInfo {
 
 /**
  * The binary channel that the desktop program's web-process extension defines in the top frame of
- * its own pages. `post(text)` takes the same command text as the page bridge and is decided the same
- * way; a reply that is one byte array arrives as a Uint8Array, any other as its JSON text. Absent
- * when the extension is not loaded, and in every other frame.
+ * its own pages. `post(text, into)` takes the same command text as the page bridge and is decided
+ * the same way; a reply that is one byte array arrives as a Uint8Array (written into `into` when it
+ * fits there, and then the view of it), any other as its JSON text. Absent when the extension is not
+ * loaded, and in every other frame.
  */
 export interface ShellBinaryChannel {
-  post(text: string): Promise<Uint8Array | string>;
+  post(text: string, into?: Uint8Array): Promise<Uint8Array | string>;
 }
 
 declare global {

@@ -11,7 +11,19 @@ async function joinedBody(response: Response): Promise<Uint8Array> {
     pieces.push(read.value);
     length += read.value.length;
   }
-  return joinBytes(pieces, length);
+  return wholeBufferOf(pieces, length) ?? joinBytes(pieces, length);
+}
+
+/** The pieces' own buffer when they lie in it one after the other and fill it: no join needed. */
+function wholeBufferOf(pieces: readonly Uint8Array[], length: number): Uint8Array | null {
+  const first = pieces[0];
+  if (!first || first.byteOffset !== 0 || first.buffer.byteLength !== length) return null;
+  let offset = 0;
+  for (const piece of pieces) {
+    if (piece.buffer !== first.buffer || piece.byteOffset !== offset) return null;
+    offset += piece.length;
+  }
+  return new Uint8Array(first.buffer, 0, length);
 }
 
 /** The array's own buffer when it spans all of it, else a copy of its bytes. */

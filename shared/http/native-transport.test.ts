@@ -47,13 +47,16 @@ const roads = [
 let shell: ReturnType<typeof installFakeShell> | null = null;
 afterEach(() => shell?.uninstall());
 
-/** A native client whose body reads answer `replies` in turn; a function reply is called (it may throw). */
-function nativeAnswering(replies: (Uint8Array | (() => Uint8Array))[], binaryChannel: boolean) {
+/**
+ * A native client whose body reads answer `replies` in turn; a function reply is called (it may
+ * throw). The answer's headers are `headers`.
+ */
+function nativeAnswering(replies: (Uint8Array | (() => Uint8Array))[], binaryChannel: boolean, headers: [string, string][] = []) {
   const pending = [...replies];
   shell = installFakeShell(
     (call: FakeShellCall) => {
       if (call.cmd === "plugin:http|fetch") return 7;
-      if (call.cmd === "plugin:http|fetch_send") return { status: 200, statusText: "OK", url: "http://h/", headers: [], rid: 8 };
+      if (call.cmd === "plugin:http|fetch_send") return { status: 200, statusText: "OK", url: "http://h/", headers, rid: 8 };
       if (call.cmd === READ) {
         const next = pending.shift();
         if (!next) throw new Error("no more chunks");
@@ -68,23 +71,57 @@ function nativeAnswering(replies: (Uint8Array | (() => Uint8Array))[], binaryCha
 
 const get = () => nativeTransport("http://h/", { method: "GET", headers: new Headers(), body: null });
 
+const lengthKnown = [
+  { known: "unannounced", announced: false },
+  { known: "announced", announced: true },
+];
+
 describe.each(roads)("the native body read over $road", ({ binaryChannel }) => {
+  describe.each(lengthKnown)("with its length $known", ({ announced }) => {
+    it.each([
+      ["0 bytes", 0],
+      ["1 byte", 1],
+      ["exactly one chunk", CHUNK_BYTES],
+      ["many chunks", 3 * CHUNK_BYTES + 1],
+    ])("hands over a body of %s whole", async (_case, length) => {
+      const chunks = chunksOf(length);
+      const headers: [string, string][] = announced ? [["content-length", String(length)]] : [];
+      const fake = nativeAnswering([...chunks.map((chunk) => chunkReply(chunk)), chunkReply(new Uint8Array(0), true)], binaryChannel, headers);
+
+      const body = new Uint8Array(await (await get()).arrayBuffer());
+
+      expect(body.length).toBe(length);
+      expect(isPatterned(body, length)).toBe(true);
+      const reads = fake.calls.filter((call) => call.cmd === READ);
+      expect(reads).toHaveLength(chunks.length + 1);
+      expect(fake.binaryCalls.filter((call) => call.cmd === READ)).toHaveLength(binaryChannel ? reads.length : 0);
+    });
+  });
+
+  it("puts the chunks of a body of announced length one after the other into one buffer", async () => {
+    const length = 2 * CHUNK_BYTES + 5;
+    nativeAnswering([...chunksOf(length).map((chunk) => chunkReply(chunk)), chunkReply(new Uint8Array(0), true)], binaryChannel, [
+      ["content-length", String(length)],
+    ]);
+    const reader = (await get()).body!.getReader();
+    const pieces: Uint8Array[] = [];
+    for (let read = await reader.read(); !read.done; read = await reader.read()) pieces.push(read.value);
+
+    expect(pieces.map((piece) => [piece.buffer.byteLength, piece.byteOffset, piece.length])).toEqual([
+      [length, 0, CHUNK_BYTES],
+      [length, CHUNK_BYTES, CHUNK_BYTES],
+      [length, 2 * CHUNK_BYTES, 5],
+    ]);
+    expect(new Set(pieces.map((piece) => piece.buffer)).size).toBe(1);
+  });
+
   it.each([
-    ["0 bytes", 0],
-    ["1 byte", 1],
-    ["exactly one chunk", CHUNK_BYTES],
-    ["many chunks", 3 * CHUNK_BYTES + 1],
-  ])("hands over a body of %s whole", async (_case, length) => {
-    const chunks = chunksOf(length);
-    const fake = nativeAnswering([...chunks.map((chunk) => chunkReply(chunk)), chunkReply(new Uint8Array(0), true)], binaryChannel);
-
-    const body = new Uint8Array(await (await get()).arrayBuffer());
-
-    expect(body.length).toBe(length);
-    expect(isPatterned(body, length)).toBe(true);
-    const reads = fake.calls.filter((call) => call.cmd === READ);
-    expect(reads).toHaveLength(chunks.length + 1);
-    expect(fake.binaryCalls.filter((call) => call.cmd === READ)).toHaveLength(binaryChannel ? reads.length : 0);
+    ["longer than announced", [["content-length", "4"]]],
+    ["in a content encoding the client decodes", [["content-length", "4"], ["content-encoding", "gzip"]]],
+    ["announced with a length that is no number", [["content-length", "4, 4"]]],
+  ] as [string, [string, string][]][])("reads a body %s whole", async (_case, headers) => {
+    nativeAnswering([chunkReply(patterned(3)), chunkReply(patterned(6, 3)), chunkReply(new Uint8Array(0), true)], binaryChannel, headers);
+    expect(isPatterned(new Uint8Array(await (await get()).arrayBuffer()), 9)).toBe(true);
   });
 
   it("stops reading and frees the body when the reader cancels mid-way", async () => {

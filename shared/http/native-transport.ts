@@ -1,4 +1,5 @@
 import { invoke, invokeForBytes } from "@/shared/bridge/invoke";
+import { announcedBodyLength, NativeBodyBuffer } from "./native-body-buffer";
 import { withJoinedBodyReads } from "./native-body-reads";
 import { readNativeChunk, readNativeHead, type NativeResponseHead } from "./native-head";
 import type { Transport } from "./send-types";
@@ -16,17 +17,21 @@ function bridgeHeaders(callerHeaders: Headers, request: Request): [string, strin
 
 /**
  * The body's chunks as the native client hands them over, as bytes over the binary channel where
- * the program has it. A pull reads until it has bytes or the end: a pull that enqueues nothing is
- * not called again, which would leave the reader waiting.
+ * the program has it, into one buffer when the body's length is announced. A pull reads until it
+ * has bytes or the end: a pull that enqueues nothing is not called again, which would leave the
+ * reader waiting.
  */
-function bodyStream(rid: number): ReadableStream<Uint8Array> {
+function bodyStream(rid: number, announcedLength: number | null): ReadableStream<Uint8Array> {
   let cancelled = false;
+  let buffer: NativeBodyBuffer | null = null;
   return new ReadableStream<Uint8Array>({
     async pull(controller) {
+      // Made on the first read, so that a body nobody reads costs nothing.
+      if (announcedLength !== null) buffer ??= new NativeBodyBuffer(announcedLength);
       for (;;) {
         let chunk: { bytes: Uint8Array; done: boolean };
         try {
-          chunk = readNativeChunk(await invokeForBytes("plugin:http|fetch_read_body", { rid }));
+          chunk = readNativeChunk(await invokeForBytes("plugin:http|fetch_read_body", { rid }, buffer?.room()));
         } catch (error) {
           if (cancelled) return;
           await invoke("plugin:http|fetch_cancel_body", { rid }).catch(() => undefined);
@@ -39,7 +44,7 @@ function bodyStream(rid: number): ReadableStream<Uint8Array> {
           return;
         }
         if (chunk.bytes.length > 0) {
-          controller.enqueue(chunk.bytes);
+          controller.enqueue(buffer ? buffer.place(chunk.bytes) : chunk.bytes);
           return;
         }
       }
@@ -55,16 +60,18 @@ function bodyStream(rid: number): ReadableStream<Uint8Array> {
  * A standard response object for the native answer. The constructor would refuse some statuses
  * and reason phrases and drop "set-cookie", so those come from the answer as they are.
  */
-function responseFrom(head: NativeResponseHead): Response {
+function responseFrom(head: NativeResponseHead, method: string): Response {
   const hasBody = !NULL_BODY_STATUSES.has(head.status);
   const constructible = head.status >= 200 && head.status <= 599;
-  const response = new Response(hasBody ? bodyStream(head.rid) : null, { status: constructible ? head.status : 200 });
+  const headers = new Headers(head.headers);
+  const body = hasBody ? bodyStream(head.rid, announcedBodyLength(method, headers)) : null;
+  const response = new Response(body, { status: constructible ? head.status : 200 });
   Object.defineProperties(response, {
     status: { value: head.status },
     statusText: { value: head.statusText },
     ok: { value: head.status >= 200 && head.status <= 299 },
     url: { value: head.url },
-    headers: { value: new Headers(head.headers) },
+    headers: { value: headers },
   });
   return withJoinedBodyReads(response);
 }
@@ -83,5 +90,5 @@ export const nativeTransport: Transport = async (url, init) => {
     },
   });
   const head = readNativeHead(await invoke("plugin:http|fetch_send", { rid }));
-  return responseFrom(head);
+  return responseFrom(head, request.method);
 };

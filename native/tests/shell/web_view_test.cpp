@@ -55,6 +55,17 @@ constexpr const char* kBinaryPage = R"HTML(<!doctype html><html><body><script>
       if (size > 0) intact = intact && bytes[size - 1] === (size - 1) % 251;
       result.sizes.push({ size, intact });
     }
+    // Into the page's own array where the bytes fit: a view of them there; else a new array.
+    const room = new Uint8Array(3 * 1024 * 1024);
+    result.into = [];
+    for (const [offset, length, size] of [[10, 50, 40], [10, 50, 50], [10, 50, 51], [0, room.length, 2097152]]) {
+      const into = room.subarray(offset, offset + length);
+      const bytes = await window.__QUARN_SHELL_BINARY__.post(JSON.stringify({ cmd: "plugin:probe|bytes", args: { size } }), into);
+      let intact = bytes.length === size;
+      for (let index = 0; intact && index < size; index += 1) intact = bytes[index] === index % 251;
+      result.into.push({ size, inPlace: bytes.buffer === room.buffer && bytes.byteOffset === offset, intact });
+    }
+    try { await window.__QUARN_SHELL_BINARY__.post("{}", [1]); } catch (error) { result.notBytes = error.message; }
     result.text = JSON.parse(await post("plugin:probe|emit", { a: 1 }));
     try { await post("plugin:fs|write_file", {}); } catch (error) { result.refused = error.message; }
     try { await post("plugin:probe|fail", {}); } catch (error) { result.failed = error.message; }
@@ -197,6 +208,11 @@ TEST(WebView, CarriesByteRepliesAsBytesOverTheWebProcessExtensionInTheTopFrameOn
     return sizes;
   }();
   EXPECT_EQ(report["sizes"], intact);
+  EXPECT_EQ(report["into"], (Json{{{"size", 40}, {"inPlace", true}, {"intact", true}},
+                                  {{"size", 50}, {"inPlace", true}, {"intact", true}},
+                                  {{"size", 51}, {"inPlace", false}, {"intact", true}},
+                                  {{"size", 2097152}, {"inPlace", true}, {"intact", true}}}));
+  EXPECT_EQ(report.value("notBytes", ""), "the bytes of a reply go into a Uint8Array only");
   EXPECT_EQ(report["text"], (Json{{"a", 1}}));
   EXPECT_EQ(report.value("refused", ""), "Command plugin:fs|write_file not allowed by ACL");
   EXPECT_EQ(report.value("failed", ""), "probe failure");

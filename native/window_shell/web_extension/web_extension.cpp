@@ -25,14 +25,18 @@ namespace {
 WebKitWebProcessExtension* the_extension = nullptr;
 
 // Wraps the native send function into a promise and defines the global, before the page's own
-// scripts run. The global cannot be replaced or deleted by the page.
+// scripts run. The global cannot be replaced or deleted by the page. A reply's bytes that fit into
+// the Uint8Array `into` are written there, and the promise gives the view of them.
 std::string install_script() {
   return std::string(R"JS((function (send) {
   "use strict";
-  function post(text) {
+  function post(text, into) {
     if (typeof text !== "string") return Promise.reject(new Error("the desktop bridge carries JSON text only"));
+    if (into !== undefined && !(into instanceof Uint8Array)) return Promise.reject(new Error("the bytes of a reply go into a Uint8Array only"));
     return new Promise(function (resolve, reject) {
-      send(text, resolve, function (message) { reject(new Error(message)); });
+      send(text, into === undefined ? null : into,
+        function (reply) { resolve(typeof reply === "number" ? into.subarray(0, reply) : reply); },
+        function (message) { reject(new Error(message)); });
     });
   }
   Object.defineProperty(window, ")JS") +
@@ -41,11 +45,13 @@ std::string install_script() {
 }))JS";
 }
 
-// One post(text) waiting for the shell's reply: the promise's two settling functions.
+// One post(text, into) waiting for the shell's reply: the promise's two settling functions and the
+// page's array for the bytes, if it gave one.
 class PendingCall {
  public:
-  PendingCall(JSCValue* resolve, JSCValue* reject)
-      : resolve_(static_cast<JSCValue*>(g_object_ref(resolve))),
+  PendingCall(JSCValue* into, JSCValue* resolve, JSCValue* reject)
+      : into_(is_byte_array(into) ? static_cast<JSCValue*>(g_object_ref(into)) : nullptr),
+        resolve_(static_cast<JSCValue*>(g_object_ref(resolve))),
         reject_(static_cast<JSCValue*>(g_object_ref(reject))) {}
 
   void resolve(JSCValue* value) { call(resolve_.get(), value); }
@@ -55,49 +61,63 @@ class PendingCall {
   }
   JSCContext* context() const { return jsc_value_get_context(resolve_.get()); }
 
+  // Resolves with `size` bytes that `fill` writes: into the page's array where they fit (its view
+  // of them is what the page gets), else into a new one. False when no array could be filled. The
+  // bytes are always copied: an array buffer over the message's own memory
+  // (jsc_value_new_array_buffer) has crashed the web process.
+  template <typename Fill>
+  bool resolve_with_bytes(std::size_t size, Fill fill) {
+    gsize room = 0;
+    void* into = into_ ? jsc_value_typed_array_get_data(into_.get(), &room) : nullptr;
+    if (into != nullptr && size <= room) {
+      if (size > 0 && !fill(into)) return false;
+      auto written = adopt(jsc_value_new_number(context(), static_cast<double>(size)));
+      resolve(written.get());
+      return true;
+    }
+    auto array = adopt(jsc_value_new_typed_array(context(), JSC_TYPED_ARRAY_UINT8, size));
+    if (!array || !jsc_value_is_typed_array(array.get())) return false;
+    if (size > 0 && !fill(jsc_value_typed_array_get_data(array.get(), nullptr))) return false;
+    resolve(array.get());
+    return true;
+  }
+
  private:
+  static bool is_byte_array(JSCValue* value) {
+    return value != nullptr && jsc_value_is_typed_array(value) &&
+           jsc_value_typed_array_get_type(value) == JSC_TYPED_ARRAY_UINT8;
+  }
   static void call(JSCValue* function, JSCValue* argument) {
     auto ignored = adopt(jsc_value_function_call(function, JSC_TYPE_VALUE, argument, G_TYPE_NONE));
   }
 
+  GObjectPtr<JSCValue> into_;
   GObjectPtr<JSCValue> resolve_;
   GObjectPtr<JSCValue> reject_;
 };
 
-// A typed array of `size` bytes filled by `fill`, or none when the engine cannot make one. The
-// bytes are copied: an array buffer over the message's own memory (jsc_value_new_array_buffer) has
-// crashed the web process.
-template <typename Fill>
-GObjectPtr<JSCValue> byte_array(JSCContext* context, std::size_t size, Fill fill) {
-  auto array = adopt(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size));
-  if (!array || !jsc_value_is_typed_array(array.get())) return nullptr;
-  if (size > 0 && !fill(jsc_value_typed_array_get_data(array.get(), nullptr))) return nullptr;
-  return array;
-}
-
-GObjectPtr<JSCValue> byte_array_from_message(JSCContext* context, GVariant* parameters) {
+bool resolve_with_message_bytes(PendingCall& call, GVariant* parameters) {
   gsize size = 0;
   const void* bytes = g_variant_get_fixed_array(parameters, &size, 1);
-  return byte_array(context, size, [&](void* into) {
+  return call.resolve_with_bytes(size, [&](void* into) {
     std::memcpy(into, bytes, size);
     return true;
   });
 }
 
-// The bytes of the shared-memory file the shell passed; none when it is missing or shorter than
+// The bytes of the shared-memory file the shell passed; false when it is missing or shorter than
 // announced.
-GObjectPtr<JSCValue> byte_array_from_file(JSCContext* context, WebKitUserMessage* reply,
-                                          GVariant* parameters) {
+bool resolve_with_file_bytes(PendingCall& call, WebKitUserMessage* reply, GVariant* parameters) {
   const guint64 size = g_variant_get_uint64(parameters);
   GUnixFDList* files = webkit_user_message_get_fd_list(reply);
-  if (files == nullptr || g_unix_fd_list_get_length(files) != 1) return nullptr;
+  if (files == nullptr || g_unix_fd_list_get_length(files) != 1) return false;
   const OwnedFile file(g_unix_fd_list_get(files, 0, nullptr));
   struct stat status {};
   if (!file.valid() || fstat(file.get(), &status) != 0 ||
       static_cast<guint64>(status.st_size) < size) {
-    return nullptr;
+    return false;
   }
-  return byte_array(context, size, [&](void* into) {
+  return call.resolve_with_bytes(size, [&](void* into) {
     void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, file.get(), 0);
     if (mapped == MAP_FAILED) return false;
     std::memcpy(into, mapped, size);
@@ -111,16 +131,12 @@ void settle(PendingCall& call, WebKitUserMessage* reply) {
   GVariant* parameters = webkit_user_message_get_parameters(reply);
   if (name == kBinaryBytesReply && parameters != nullptr &&
       g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
-    if (auto array = byte_array_from_message(call.context(), parameters)) {
-      return call.resolve(array.get());
-    }
+    if (resolve_with_message_bytes(call, parameters)) return;
     return call.reject("the desktop program's reply could not be read");
   }
   if (name == kBinaryFileReply && parameters != nullptr &&
       g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
-    if (auto array = byte_array_from_file(call.context(), reply, parameters)) {
-      return call.resolve(array.get());
-    }
+    if (resolve_with_file_bytes(call, reply, parameters)) return;
     return call.reject("the desktop program's reply could not be read");
   }
   const bool is_text =
@@ -153,11 +169,11 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) noexcept {
   }
 }
 
-// send(text, resolve, reject), bound to one page by its id.
-void send_command(const char* text, JSCValue* resolve, JSCValue* reject,
+// send(text, into, resolve, reject), bound to one page by its id.
+void send_command(const char* text, JSCValue* into, JSCValue* resolve, JSCValue* reject,
                   gpointer page_id) noexcept {
   try {
-    auto call = std::make_unique<PendingCall>(resolve, reject);
+    auto call = std::make_unique<PendingCall>(into, resolve, reject);
     WebKitWebPage* page =
         webkit_web_process_extension_get_page(the_extension, *static_cast<guint64*>(page_id));
     if (page == nullptr || text == nullptr)
@@ -181,8 +197,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     auto install = adopt(jsc_context_evaluate(context.get(), script.c_str(), -1));
     auto send = adopt(jsc_value_new_function(
         context.get(), "send", G_CALLBACK(send_command), new guint64(webkit_web_page_get_id(page)),
-        [](gpointer id) { delete static_cast<guint64*>(id); }, G_TYPE_NONE, 3, G_TYPE_STRING,
-        JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+        [](gpointer id) { delete static_cast<guint64*>(id); }, G_TYPE_NONE, 4, G_TYPE_STRING,
+        JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
     if (!install || !jsc_value_is_function(install.get())) return;
     auto done =
         adopt(jsc_value_function_call(install.get(), JSC_TYPE_VALUE, send.get(), G_TYPE_NONE));
