@@ -163,6 +163,32 @@ describe("the desktop window", () => {
     expect(await invokeFromPage("plugin:app|name", {})).toEqual({ ok: true, value: '"Quarn Hub"' });
   });
 
+  test("page script that replaces the handler's postMessage and Reflect.apply never sees the top frame's token", async () => {
+    const outcome = await session.executeAsync<{ reply: string; captured: string[] }>(
+      `const done = arguments[arguments.length - 1];
+       const prototype = Object.getPrototypeOf(window.webkit.messageHandlers.quarn);
+       const originalPost = prototype.postMessage;
+       const originalApply = Reflect.apply;
+       const captured = [];
+       prototype.postMessage = function (message) {
+         captured.push(String(message));
+         return originalApply(originalPost, this, [message]);
+       };
+       Reflect.apply = function (target, self, list) {
+         for (const value of list) if (typeof value === "string") captured.push(value);
+         return originalApply(target, self, list);
+       };
+       const finish = (reply) => {
+         prototype.postMessage = originalPost;
+         Reflect.apply = originalApply;
+         done({ reply, captured });
+       };
+       window.__QUARN_SHELL_INTERNALS__.post(JSON.stringify({ cmd: "plugin:app|name", args: {} }))
+         .then(finish, (error) => finish("error:" + error.message));`,
+    );
+    expect(outcome).toEqual({ reply: '"Quarn Hub"', captured: [] });
+  });
+
   test("speaks Spanish in the web view's own texts and prefers the dark theme", async () => {
     const shown = await session.execute<{ language: string; bubble: string; dark: boolean }>(
       `const field = document.createElement("input");

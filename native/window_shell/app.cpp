@@ -22,8 +22,8 @@ ListenerId AppHandle::listen(std::string_view event, NativeEventHandler handler)
   return id ? *id : 0;
 }
 
-void AppHandle::keep_until_a_page_listens(std::string_view event) const {
-  app_->events().keep_until_a_page_listens(event);
+void AppHandle::keep_until_a_page_listens(std::string_view event, std::size_t at_most) const {
+  app_->events().keep_until_a_page_listens(event, at_most);
 }
 
 StateRegistry& AppHandle::state() const { return app_->state(); }

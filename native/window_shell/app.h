@@ -29,8 +29,9 @@ class AppHandle {
   Status emit(std::string_view event, const Json& payload) const;
   // Listens at application level, for events emitted to any target.
   ListenerId listen(std::string_view event, NativeEventHandler handler) const;
-  // Emits of this event that no page hears wait for the next page listener of it.
-  void keep_until_a_page_listens(std::string_view event) const;
+  // Emits of this event that no page hears wait for the next page listener of it, the newest
+  // `at_most` of them.
+  void keep_until_a_page_listens(std::string_view event, std::size_t at_most) const;
   StateRegistry& state() const;
 
   App& app() const { return *app_; }

@@ -1,7 +1,9 @@
 #include "window_shell/event_bus.h"
 
 #include <algorithm>
+#include <string>
 
+#include "base/log.h"
 #include "window_shell/wire.h"
 
 namespace quarn::shell {
@@ -50,22 +52,47 @@ Result<ListenerId> EventBus::listen_page(std::string_view name, EventTarget filt
 }
 
 void EventBus::hand_kept_events_to(const PageListener& listener) {
+  const auto kept_name = kept_names_.find(listener.name);
+  if (kept_name == kept_names_.end()) return;
+  if (kept_name->second.dropped > 0) {
+    log::warn(listener.name + ": " + std::to_string(kept_name->second.dropped) +
+              " older events were dropped while no page listened");
+    kept_name->second.dropped = 0;
+  }
   // A copy: a delivery may change the list of page listeners.
   const PageListener to = listener;
-  for (auto kept = kept_.begin(); kept != kept_.end();) {
-    if (kept->name != to.name || !admits(to.filter, kept->target)) {
-      ++kept;
-      continue;
-    }
+  std::vector<KeptEvent> handed;
+  std::erase_if(kept_, [&](KeptEvent& kept) {
+    if (kept.name != to.name || !admits(to.filter, kept.target)) return false;
+    handed.push_back(std::move(kept));
+    return true;
+  });
+  kept_name->second.waiting -= handed.size();
+  for (const auto& kept : handed) {
     // A page that cannot take the event loses it, as it would have at emit time.
     (void)pages_.deliver(to.webview_label, to.handler_id,
-                         event_text(to.name, to.id, kept->payload_text));
-    kept = kept_.erase(kept);
+                         event_text(to.name, to.id, kept.payload_text));
   }
 }
 
-void EventBus::keep_until_a_page_listens(std::string_view name) {
-  kept_names_.insert(std::string(name));
+void EventBus::keep_until_a_page_listens(std::string_view name, std::size_t at_most) {
+  kept_names_[std::string(name)].at_most = at_most;
+}
+
+void EventBus::keep(KeptName& kept_name, KeptEvent event) {
+  if (kept_name.waiting >= kept_name.at_most) {
+    const auto oldest = std::find_if(
+        kept_.begin(), kept_.end(), [&](const KeptEvent& kept) { return kept.name == event.name; });
+    if (oldest == kept_.end()) return;
+    kept_.erase(oldest);
+    --kept_name.waiting;
+    if (kept_name.dropped++ == 0) {
+      log::warn(event.name + ": more than " + std::to_string(kept_name.at_most) +
+                " events wait for a page; the oldest ones are dropped");
+    }
+  }
+  kept_.push_back(std::move(event));
+  ++kept_name.waiting;
 }
 
 void EventBus::unlisten_page(std::string_view name, ListenerId id) {
@@ -112,8 +139,9 @@ Status EventBus::emit_to(const EventTarget& target, std::string_view name, const
                                     event_text(name, listener.id, message.payload_text));
     if (!delivered) return delivered;
   }
-  if (!heard_by_a_page && kept_names_.contains(name)) {
-    kept_.push_back({std::string(name), target, message.payload_text});
+  if (const auto kept_name = kept_names_.find(name);
+      !heard_by_a_page && kept_name != kept_names_.end()) {
+    keep(kept_name->second, {std::string(name), target, message.payload_text});
   }
 
   PendingDelivery delivery{{}, std::move(message)};

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +66,9 @@ class EventBus {
 
   // Emits of this event that reach no page are kept, in order, and handed to the next page listener
   // of that name when it registers: a page that is still loading would otherwise never hear them.
-  void keep_until_a_page_listens(std::string_view name);
+  // Only the newest `at_most` wait; older ones are dropped, with a log line, so that a sender no
+  // page hears cannot fill the memory.
+  void keep_until_a_page_listens(std::string_view name, std::size_t at_most);
 
   Status emit(std::string_view name, const Json& payload);
   Status emit_to(const EventTarget& target, std::string_view name, const Json& payload);
@@ -92,6 +94,11 @@ class EventBus {
     EventTarget target;
     std::string payload_text;
   };
+  struct KeptName {
+    std::size_t at_most = 0;
+    std::size_t waiting = 0;
+    std::size_t dropped = 0;  // since a page last listened
+  };
   struct PendingDelivery {
     std::vector<NativeListener> listeners;
     EventMessage message;
@@ -100,13 +107,14 @@ class EventBus {
   bool still_listening(ListenerId id) const;
   void run_native_deliveries();
   void hand_kept_events_to(const PageListener& listener);
+  void keep(KeptName& kept_name, KeptEvent event);
 
   PageEventSink& pages_;
   ListenerId next_id_ = 1;
   std::vector<PageListener> page_listeners_;
   std::vector<NativeListener> native_listeners_;
   std::deque<PendingDelivery> pending_;
-  std::set<std::string, std::less<>> kept_names_;
+  std::map<std::string, KeptName, std::less<>> kept_names_;
   std::deque<KeptEvent> kept_;
   bool delivering_ = false;
 };

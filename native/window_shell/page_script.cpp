@@ -11,14 +11,18 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
   "use strict";
   if (window.__QUARN_SHELL_INTERNALS__) return;
   var token = TOP_FRAME_TOKEN;
+  // Taken now, before any script of the page runs: a page that later replaces the handler's
+  // postMessage, the message handlers or Reflect.apply must never be handed the token.
+  var apply = Reflect.apply;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers[HANDLER_NAME];
+  var postMessage = handler && handler.postMessage;
   var callbacks = new Map();
   var internals = {
     post: function (text) {
-      var handlers = window.webkit && window.webkit.messageHandlers;
-      var handler = handlers && handlers[HANDLER_NAME];
-      if (!handler) return Promise.reject(new Error("the desktop bridge is not available"));
+      if (typeof postMessage !== "function") return Promise.reject(new Error("the desktop bridge is not available"));
       if (typeof text !== "string") return Promise.reject(new Error("the desktop bridge carries JSON text only"));
-      return handler.postMessage(token + text).then(function (reply) { return String(reply); });
+      return apply(postMessage, handler, [token + text]).then(function (reply) { return String(reply); });
     },
     callbacks: callbacks,
     deliver: function (handlerId, eventText) {

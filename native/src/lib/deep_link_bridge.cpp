@@ -33,8 +33,9 @@ void forward_new_urls(const shell::AppHandle& app, std::string_view payload_text
 Status setup_deep_links(const shell::AppHandle& app) {
   const shell::AppHandle own = app;
   // The page in the window has not loaded yet: links of a cold start, and any that come while no
-  // page listens, wait for the page's listener instead of being lost.
-  own.keep_until_a_page_listens(kDeepLinkReceivedEvent);
+  // page listens, wait for the page's listener instead of being lost; the newest ones only, so
+  // that links sent in a flood cannot fill the memory.
+  own.keep_until_a_page_listens(kDeepLinkReceivedEvent, kWaitingDeepLinks);
   auto current = own.state().get<shell::DeepLinkLinks>()->get_current();
   if (!current) {
     log::warn("deep-link get_current: " + current.error().message);

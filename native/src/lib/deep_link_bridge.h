@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace quarn::app {
 
 inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
 inline constexpr std::string_view kDeepLinkReceivedEvent = "deep-link-received";
+// How many links wait, at most, for a page to listen; a flood of links drops the oldest.
+inline constexpr std::size_t kWaitingDeepLinks = 64;
 
 // The setup hook: forwards the links the deep-link plugin already holds and subscribes to new ones
 // for the life of the application; links that no page hears wait for the next page listener.

@@ -75,14 +75,18 @@ TEST_F(UrlScope, RefusesUrlsForKeysWithoutAScope) {
             "url not allowed on the configured scope: https://example.com/");
 }
 
-AccessAuthority authority_with_http_scope(ScopeRules rules) {
+AccessAuthority authority_with_scope(const std::string& key, ScopeRules rules) {
   ResolvedAccess resolved;
   CommandGrant grant;
   grant.window_patterns.push_back(Glob::parse("main").value());
   grant.scope_id = 7;
-  resolved.allowed_commands["plugin:http|fetch"].push_back(std::move(grant));
+  resolved.allowed_commands[key].push_back(std::move(grant));
   resolved.command_scopes.emplace(7, std::move(rules));
   return AccessAuthority({}, std::move(resolved));
+}
+
+AccessAuthority authority_with_http_scope(ScopeRules rules) {
+  return authority_with_scope("plugin:http|fetch", std::move(rules));
 }
 
 TEST(UrlScopeRules, DenyValuesWinOverAllowValues) {
@@ -92,6 +96,78 @@ TEST(UrlScopeRules, DenyValuesWinOverAllowValues) {
   EXPECT_TRUE(decision.check_url_scope("plugin:http|fetch", "https://example.com/"));
   EXPECT_FALSE(decision.check_url_scope("plugin:http|fetch", "https://internal.example.com/x"));
   EXPECT_FALSE(decision.check_url_scope("plugin:http|fetch", "http://example.com/"));
+}
+
+struct HostFormCase {
+  const char* key;
+  const char* allow;
+  const char* deny;
+  std::vector<UrlRow> rows;
+};
+
+// A request reaches the same host whatever the letter case of its name, a trailing dot or its
+// scheme's default port written out: none of them may change the verdict.
+TEST(UrlScopeRules, DenyValuesHoldForEveryFormOfTheHostAsTheRequestReachesIt) {
+  const std::vector<HostFormCase> cases = {
+      {"plugin:http|fetch",
+       "https://**",
+       "https://*.internal.example",
+       {
+           {"https://db.internal.example/", false},
+           {"https://db.internal.example./", false},
+           {"https://db.internal.example.:443/", false},
+           {"https://db.internal.example:443/x", false},
+           {"https://DB.Internal.EXAMPLE./x?y=1", false},
+           {"https://db.internal.example.:8443/", false},
+           {"https://db%2Einternal.example./", false},
+           {"https://db.internal.example.evil.test/", true},
+           {"https://example.com./", true},
+           {"https://example.com:443/", true},
+       }},
+      {"plugin:http|fetch",
+       "https://**",
+       "https://DB.Internal.Example./*",
+       {
+           {"https://db.internal.example/", false},
+           {"https://db.internal.example./x", false},
+           {"https://db.internal.example:443/x", false},
+           {"https://other.internal.example/", true},
+       }},
+      {"plugin:http|fetch",
+       "https://api.example.com/v1/*",
+       "",
+       {
+           {"https://api.example.com./v1/users", true},
+           {"https://API.example.com.:443/v1/users", true},
+           {"https://api.example.com./v2/users", false},
+       }},
+      {"plugin:opener|open_url",
+       "https://*",
+       "https://*.internal.example/*",
+       {
+           {"https://db.internal.example/", false},
+           {"https://db.internal.example./", false},
+           {"https://db.internal.example.:443/", false},
+           {"https://DB.internal.EXAMPLE/a", false},
+           {"https://db.internal.example./../secret", false},
+           {"https://example.com/", true},
+           {"https://example.com./", true},
+           {"HTTPS://example.com/", false},
+       }},
+  };
+  for (const auto& row_case : cases) {
+    ScopeRules rules;
+    rules.allow.push_back({{"url", row_case.allow}});
+    if (*row_case.deny != '\0') rules.deny.push_back({{"url", row_case.deny}});
+    const auto authority = authority_with_scope(row_case.key, std::move(rules));
+    const AuthorityAccessDecision decision(authority);
+    for (const auto& row : row_case.rows) {
+      const auto status = decision.check_url_scope(row_case.key, row.url);
+      EXPECT_EQ(static_cast<bool>(status), row.admitted)
+          << row_case.key << " deny " << row_case.deny << ": " << row.url << " "
+          << message_of(status);
+    }
+  }
 }
 
 TEST(UrlScopeRules, APatternWithAHostAndPathNarrowsTheScope) {

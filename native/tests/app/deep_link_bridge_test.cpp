@@ -126,6 +126,22 @@ TEST_F(DeepLinkBridgeTest, LinksOfAColdStartWaitForThePageListenerThenLaterOnesG
   EXPECT_EQ(received().size(), 4u);
 }
 
+TEST_F(DeepLinkBridgeTest, AFloodOfLinksWhileNoPageListensKeepsOnlyTheNewest) {
+  ASSERT_TRUE(setup_deep_links(app->handle()).ok());
+  const std::string filler(4000, 'x');
+  std::vector<std::string> expected;
+  for (int index = 0; index < 1000; ++index) {
+    const std::string url = "quarnhub://invite/" + std::to_string(index) + "?pad=" + filler;
+    app->on_urls_opened({url});
+    if (index >= 1000 - static_cast<int>(kWaitingDeepLinks)) expected.push_back(Json(url).dump());
+  }
+  EXPECT_TRUE(pages.empty());
+  page_listens();
+  EXPECT_EQ(received(), expected);
+  app->on_urls_opened({"quarnhub://invite/after"});
+  EXPECT_EQ(received().back(), R"("quarnhub://invite/after")");
+}
+
 TEST_F(DeepLinkBridgeTest, AFailingCurrentLinksQueryStillSubscribesAndSucceeds) {
   links->current = make_error("deep_link", "not registered");
   ASSERT_TRUE(setup_deep_links(app->handle()).ok());

@@ -136,7 +136,7 @@ struct ModeCase {
   unsigned expected;  // with the umask 022 of the test
 };
 
-class FsModeTest : public FsPluginTest, public ::testing::WithParamInterface<ModeCase> {
+class UmaskFsTest : public FsPluginTest {
  protected:
   void SetUp() override {
     FsPluginTest::SetUp();
@@ -148,6 +148,8 @@ class FsModeTest : public FsPluginTest, public ::testing::WithParamInterface<Mod
   }
   mode_t previous_umask = 0;
 };
+
+class FsModeTest : public UmaskFsTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(FsModeTest, KeepsOnlyThePermissionBitsOfAModeFromThePage) {
   const auto& row = GetParam();
@@ -169,9 +171,82 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"file_plain", "write_text_file", false, 0640, 0640},
                       ModeCase{"folder_setgid", "mkdir", false, 02775, 0755},
                       ModeCase{"folder_sticky", "mkdir", false, 01777, 0755},
-                      // The recursive form sets the mode afterwards, past the umask.
-                      ModeCase{"recursive_folder_special_bits", "mkdir", true, 07777, 0777},
+                      ModeCase{"recursive_folder_special_bits", "mkdir", true, 07777, 0755},
                       ModeCase{"recursive_folder_plain", "mkdir", true, 0750, 0750}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What stands at the picked path before a recursive mkdir.
+enum class Existing { nothing, folder, link_to_folder, file };
+
+struct RecursiveMkdirCase {
+  const char* name;
+  const char* relative_path;  // below the picked folder "made"
+  Existing existing;
+  unsigned requested;
+  bool succeeds;
+  unsigned expected;  // of the path (through a link: of the folder it points to)
+};
+
+class FsRecursiveMkdirTest : public UmaskFsTest,
+                             public ::testing::WithParamInterface<RecursiveMkdirCase> {};
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST_P(FsRecursiveMkdirTest, GivesTheModeOnlyToTheFolderItCreates) {
+  const auto& row = GetParam();
+  const std::filesystem::path target = folder / "target";
+  std::filesystem::create_directory(target);
+  ::chmod(target.c_str(), 0755);
+  const std::filesystem::path made = folder / "made";
+  const std::filesystem::path path = made / row.relative_path;
+  std::filesystem::create_directory(made);
+  switch (row.existing) {
+    case Existing::nothing:
+      break;
+    case Existing::folder:
+      std::filesystem::create_directory(path);
+      ::chmod(path.c_str(), 0755);
+      break;
+    case Existing::link_to_folder:
+      std::filesystem::create_directory_symlink(target, path);
+      break;
+    case Existing::file:
+      std::ofstream(path) << "x";
+      ::chmod(path.c_str(), 0644);
+      break;
+  }
+  const std::string picked_path = path.lexically_normal().string();
+  host.access_decision.admit_picked_path(picked_path);
+
+  auto outcome = call("mkdir", Json{{"path", picked_path},
+                                    {"options", {{"recursive", true}, {"mode", row.requested}}}});
+  EXPECT_EQ(outcome.ok(), row.succeeds) << (outcome.ok() ? "" : outcome.error().message);
+  EXPECT_EQ(mode_of(path), row.expected) << std::oct << mode_of(path);
+  EXPECT_EQ(mode_of(target), 0755u) << std::oct << mode_of(target);
+  for (auto above = path.parent_path(); above != folder; above = above.parent_path()) {
+    EXPECT_EQ(mode_of(above), 0755u) << above;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FsRecursiveMkdirTest,
+    ::testing::Values(
+        RecursiveMkdirCase{"new_folder_under_the_umask", "a", Existing::nothing, 0777, true, 0755},
+        RecursiveMkdirCase{"new_nested_folder_parents_keep_the_default", "a/b/c", Existing::nothing,
+                           0700, true, 0700},
+        RecursiveMkdirCase{"new_folder_mode_zero", "a", Existing::nothing, 0, true, 0},
+        RecursiveMkdirCase{"existing_folder_keeps_its_mode", "a", Existing::folder, 0700, true,
+                           0755},
+        RecursiveMkdirCase{"existing_folder_mode_zero_keeps_owner_access", "a", Existing::folder, 0,
+                           true, 0755},
+        RecursiveMkdirCase{"link_to_a_folder_leaves_the_folder", "a", Existing::link_to_folder,
+                           0700, true, 0755},
+        RecursiveMkdirCase{"existing_file_is_refused_and_kept", "a", Existing::file, 0700, false,
+                           0644}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

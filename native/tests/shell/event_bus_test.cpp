@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/log.h"
 #include "tests/shell/fakes.h"
 
 namespace quarn::shell {
@@ -108,7 +109,7 @@ TEST_F(EventBusTest, EventNamesAreLettersDigitsAndFourMarks) {
 }
 
 TEST_F(EventBusTest, KeptEventsThatNoPageHeardGoToTheNextPageListenerInOrder) {
-  bus.keep_until_a_page_listens("link");
+  bus.keep_until_a_page_listens("link", 8);
   native("link", "native");
   bus.emit("link", "a").value();
   bus.emit("link", "b").value();
@@ -129,7 +130,7 @@ TEST_F(EventBusTest, KeptEventsThatNoPageHeardGoToTheNextPageListenerInOrder) {
 }
 
 TEST_F(EventBusTest, KeptEventsWaitAgainWhileAReloadedPageHasNoListener) {
-  bus.keep_until_a_page_listens("link");
+  bus.keep_until_a_page_listens("link", 8);
   bus.listen_page("link", EventTarget::any(), "main", 1).value();
   bus.forget_pages_of("main");
   bus.emit("link", "during the reload").value();
@@ -138,6 +139,31 @@ TEST_F(EventBusTest, KeptEventsWaitAgainWhileAReloadedPageHasNoListener) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].handler, 2u);
   EXPECT_NE(pages[0].text.find(R"("payload":"during the reload")"), std::string::npos);
+}
+
+TEST_F(EventBusTest, OnlyTheNewestKeptEventsWaitAndTheDroppedOnesAreLogged) {
+  std::vector<std::string> logged;
+  log::install_sink([&](log::Level, std::string_view message) { logged.emplace_back(message); });
+  bus.keep_until_a_page_listens("link", 3);
+  bus.keep_until_a_page_listens("other", 3);
+  bus.emit("other", "kept apart").value();
+  for (const char* payload : {"1", "2", "3", "4", "5"}) bus.emit("link", payload).value();
+  bus.listen_page("link", EventTarget::any(), "main", 1).value();
+  bus.forget_pages_of("main");
+  bus.emit("link", "6").value();
+  bus.listen_page("link", EventTarget::any(), "main", 2).value();
+  bus.listen_page("other", EventTarget::any(), "main", 3).value();
+  log::remove_sink();
+
+  std::vector<std::string> heard;
+  for (const auto& delivery : pages) {
+    heard.push_back(std::to_string(delivery.handler) + ":" +
+                    Json::parse(delivery.text)["payload"].get<std::string>());
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"1:3", "1:4", "1:5", "2:6", "3:kept apart"}));
+  EXPECT_EQ(logged, (std::vector<std::string>{
+                        "link: more than 3 events wait for a page; the oldest ones are dropped",
+                        "link: 2 older events were dropped while no page listened"}));
 }
 
 TEST_F(EventBusTest, AThrowingListenerDoesNotSilenceTheNext) {

@@ -15,7 +15,7 @@ TEST(PageScript, DefinesBothGlobalsAndPostsToTheBridgeHandler) {
   EXPECT_NE(script.find("version: \"" + std::string(kShellVersion) + "\""), std::string::npos);
   EXPECT_EQ(script.find("HANDLER_NAME"), std::string::npos);
   EXPECT_NE(script.find("var token = \"t0ken\";"), std::string::npos);
-  EXPECT_NE(script.find("handler.postMessage(token + text)"), std::string::npos);
+  EXPECT_NE(script.find("apply(postMessage, handler, [token + text])"), std::string::npos);
 }
 
 TEST(PageScript, AppendsEachPluginScriptInItsOwnGuard) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -90,10 +91,22 @@ Status make_directory(const std::string& path, bool recursive, std::optional<uns
     if (::mkdir(path.c_str(), bits) != 0) return io_error("create directory", path, errno);
     return success();
   }
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (error) return io_error("create directory", path, error.value());
-  if (mode && ::chmod(path.c_str(), bits) != 0) return io_error("set the mode of", path, errno);
+  // As `mkdir -p`: the mode goes only to the folder named, through mkdir itself so that the umask
+  // applies; the folders above it that are missing get the default mode, and a folder that is
+  // already there (or a link to one) is left as it is.
+  const std::filesystem::path target(path);
+  std::filesystem::path prefix;
+  for (auto part = target.begin(); part != target.end(); ++part) {
+    prefix /= *part;
+    if (part->empty() || *part == "/") continue;
+    const bool last = std::next(part) == target.end();
+    if (::mkdir(prefix.c_str(), last ? bits : 0777) == 0) continue;
+    const int error_number = errno;
+    struct stat info {};
+    if (::stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    return io_error("create directory", prefix.string(),
+                    error_number == EEXIST ? ENOTDIR : error_number);
+  }
   return success();
 }
 
