@@ -3,6 +3,7 @@ import { Type } from "@fastify/type-provider-typebox";
 import { currentUser, requireSession } from "../../lib/current-user.js";
 import { badRequest, conflict, forbidden, notFound } from "../../lib/http-error.js";
 import { inviteLink } from "../../lib/mail.js";
+import { noStore } from "../../lib/protective-headers.js";
 import { idListBodyLimitBytes } from "../../lib/body-limits.js";
 import { IdList, IdParams, Name } from "../../lib/schemas.js";
 import * as orgs from "../../repositories/organizations.js";
@@ -58,7 +59,7 @@ export const organizationRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return { ok: true, organizationId: organization.id };
   });
 
-  app.get("/:id", { schema: { params: IdParams } }, async (request) => {
+  app.get("/:id", { onRequest: noStore, schema: { params: IdParams } }, async (request) => {
     const user = currentUser(request);
     return { organization: organizationDetail(db, membershipOf(db, request.params.id, user.id)) };
   });
@@ -81,7 +82,7 @@ export const organizationRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return { ok: true };
   });
 
-  app.post("/:id/invite", { schema: { params: IdParams } }, async (request) => {
+  app.post("/:id/invite", { onRequest: noStore, schema: { params: IdParams } }, async (request) => {
     const user = currentUser(request);
     const { organization } = ownershipOf(db, request.params.id, user.id);
     const token = orgs.newInviteToken();
