@@ -2,6 +2,7 @@ import cors from "@fastify/cors";
 import type { FastifyInstance, FastifyPluginAsync, FastifyServerOptions } from "fastify";
 import fp from "fastify-plugin";
 import { databasePlugin } from "./db/plugin.js";
+import { smallBodyLimitBytes } from "./lib/body-limits.js";
 import { systemClock, type Clock } from "./lib/clock.js";
 import { installErrorHandling } from "./lib/error-handler.js";
 import { installJsonDepthLimit } from "./lib/json-depth.js";
@@ -27,11 +28,12 @@ export interface AppOptions {
 }
 
 /**
- * Options of the Fastify instance that carries the service. Bodies hold whole stored requests,
- * files in Base64 included; values are validated as sent, never converted to the expected type.
+ * Options of the Fastify instance that carries the service. A route reads a small body unless it
+ * says otherwise (the routes that store requests do); values are validated as sent, never
+ * converted to the expected type.
  */
 export const serverOptions = {
-  bodyLimit: 16 * 1024 * 1024,
+  bodyLimit: smallBodyLimitBytes,
   ajv: { customOptions: { coerceTypes: false } },
 } satisfies FastifyServerOptions;
 

@@ -2,9 +2,8 @@
 // requests, while other users hold none or 50,000. Two copies of the shipped server (`tsx
 // src/server.ts`) run side by side on prepared database files; calls alternate between them
 // round by round. It prints figures and never fails on them.
-import { spawn, type ChildProcess } from "node:child_process";
+import type { ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { openDatabase } from "../../backend/src/db/database.js";
@@ -16,16 +15,14 @@ import { createSession } from "../../backend/src/repositories/sessions.js";
 import { createTeam } from "../../backend/src/repositories/teams.js";
 import { insertUser } from "../../backend/src/repositories/users.js";
 import { createPrivateWorkspace } from "../../backend/src/repositories/workspaces.js";
+import { medianOf, startServer, stopServer, summary } from "./server-process.js";
 
-const backendDir = join(import.meta.dirname, "../../backend");
 const rounds = Number(process.env.QUARN_BENCH_ROUNDS ?? 10);
 const callsPerRound = Number(process.env.QUARN_BENCH_CALLS ?? 20);
 const otherRequests = Number(process.env.QUARN_BENCH_OTHER_REQUESTS ?? 50_000);
 const otherUsers = 10;
 const collectionsPerUser = 10;
-const startTimeoutMs = 60_000;
 const callTimeoutMs = 10_000;
-const stopTimeoutMs = 10_000;
 const paths = ["/workspaces/tree", "/organizations"] as const;
 
 interface Case {
@@ -81,50 +78,9 @@ function prepareDatabase(file: string, requests: number): string {
   }
 }
 
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const address = probe.address();
-      probe.close(() => (typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port"))));
-    });
-  });
-}
-
-function withTimeout<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
-  let timer: NodeJS.Timeout | undefined;
-  const timeout = new Promise<never>((_resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
-  });
-  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
-}
-
-async function startServer(benchCase: Case): Promise<void> {
-  const port = await freePort();
-  const server = spawn(join(backendDir, "node_modules/.bin/tsx"), ["src/server.ts"], {
-    cwd: backendDir,
-    env: { ...process.env, QUARN_BACKEND_DB: join(benchCase.folder, "backend.sqlite"), QUARN_BACKEND_PORT: String(port) },
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  benchCase.server = server;
-  const listening = new Promise<void>((resolve, reject) => {
-    let output = "";
-    server.stdout!.on("data", (chunk: Buffer) => {
-      output += chunk.toString();
-      if (output.includes("Quarn Hub back end on")) resolve();
-    });
-    server.once("exit", (code) => reject(new Error(`the server stopped with status ${code}`)));
-  });
-  await withTimeout(listening, startTimeoutMs, "starting the server");
-  benchCase.baseUrl = `http://127.0.0.1:${port}`;
-}
-
-async function stopServer(server: ChildProcess | undefined): Promise<void> {
-  if (!server || server.exitCode !== null || server.signalCode !== null) return;
-  const exited = new Promise<void>((resolve) => server.once("exit", () => resolve()));
-  server.kill("SIGTERM");
-  await withTimeout(exited, stopTimeoutMs, "stopping the server").catch(() => server.kill("SIGKILL"));
+async function startCase(benchCase: Case): Promise<void> {
+  const started = await startServer(join(benchCase.folder, "backend.sqlite"), (child) => (benchCase.server = child));
+  benchCase.baseUrl = started.baseUrl;
 }
 
 /** One call, timed from sending until the whole answer is read; the answer is checked as well. */
@@ -151,16 +107,6 @@ async function runRound(benchCase: Case, record: boolean): Promise<void> {
   }
 }
 
-function summary(values: number[]): string {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  const median = sorted.length % 2 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
-  const ms = (value: number) => value.toFixed(2).padStart(7);
-  return `${ms(sorted[0]!)} / ${ms(median)} / ${ms(sorted.at(-1)!)} ms`;
-}
-
-const medianOf = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-
 const cases: Case[] = [0, otherRequests].map((requests) => ({
   label: `others hold ${String(requests).padStart(6)} requests`,
   folder: mkdtempSync(join(tmpdir(), "quarn-tree-bench-")),
@@ -172,7 +118,7 @@ try {
   for (const [index, benchCase] of cases.entries()) {
     benchCase.token = prepareDatabase(join(benchCase.folder, "backend.sqlite"), index === 0 ? 0 : otherRequests);
   }
-  await Promise.all(cases.map(startServer));
+  await Promise.all(cases.map(startCase));
   for (const benchCase of cases) await runRound(benchCase, false);
   for (let round = 0; round < rounds; round += 1) {
     const order = round % 2 ? [...cases].reverse() : cases;

@@ -1,14 +1,15 @@
 import type { Page } from "@playwright/test";
 import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
-import { createCollection, createRequest, openRequestInWorkspace, signUpWithWorkspace } from "./harness/seed";
+import { createCollection, createRequest, openRequestInWorkspace, signUpWithWorkspace, workspaceApi } from "./harness/seed";
 
 /** A user whose private workspace has the collection "Editor" with one POST request in it. */
 async function openSeededRequest(page: Page) {
   const workspace = await signUpWithWorkspace(apiBaseUrl());
   const collectionId = await createCollection(workspace, { name: "Editor", variables: { base: echoUrl(), user: "ana" } });
-  await createRequest(workspace, collectionId, { name: "Alta", method: "POST", url: "{{base}}/alta" });
+  const requestId = await createRequest(workspace, collectionId, { name: "Alta", method: "POST", url: "{{base}}/alta" });
   await openRequestInWorkspace(page, workspace, "Editor", "Alta");
   await expect(page.getByRole("button", { name: "📝 Alta" })).toBeVisible();
+  return { workspace, collectionId, requestId };
 }
 
 test("every part of the editor reaches the request that is sent", async ({ page }) => {
@@ -93,4 +94,24 @@ test("the raw body is coloured as JSON and the divider stops at its limits", asy
     expect(Math.abs(height - Math.max(220, (cardBox.height * percent) / 100))).toBeLessThan(2);
   }
   await expect(page.locator("body")).not.toHaveCSS("cursor", "row-resize");
+});
+
+test("a binary body of several megabytes is saved with its request", async ({ page }) => {
+  const { workspace, collectionId, requestId } = await openSeededRequest(page);
+  // As large as the page can still keep in its own storage while the request is edited.
+  const file = Buffer.alloc(3 * 1024 * 1024, 7);
+  await page.getByRole("tab", { name: "Body" }).click();
+  await page.getByLabel("Tipo de Body").selectOption("binary");
+  await page.getByLabel("Archivo (binary)").setInputFiles({ name: "grande.bin", mimeType: "application/octet-stream", buffer: file });
+  await expect(page.getByText("Seleccionado: grande.bin")).toBeVisible();
+
+  await page.getByRole("button", { name: "Guardar", exact: true }).first().click();
+  await page.getByRole("region", { name: "Guardar Request" }).getByRole("button", { name: "Actualizar" }).click();
+  await expect(page.getByText("Request actualizado", { exact: true })).toBeVisible();
+  const { request } = (await workspaceApi(workspace, "GET", `/collections/${collectionId}/requests/${requestId}`)) as {
+    request: { body: { mode: string; content: string; meta: { fileName?: string } } };
+  };
+  expect(request.body.mode).toBe("binary");
+  expect(request.body.meta.fileName).toBe("grande.bin");
+  expect(request.body.content).toBe(file.toString("base64"));
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { TestService, type TestUser } from "../testing/test-app.js";
-import { maxJsonDepth } from "./json-depth.js";
+import { maxJsonDepth, textNestsDeeperThan } from "./json-depth.js";
 
 /** JSON text of objects (or arrays) nested `levels` deep; written as text, since serialising it would overflow. */
 function nested(levels: number, container: "object" | "array" = "object"): string {
@@ -41,9 +41,31 @@ describe("JSON nesting limit", () => {
     expect(stored.status).toBe(200);
   });
 
-  it("refuses a million levels before validation, on any route", async () => {
-    const service = await TestService.start();
-    const answer = await service.call("POST", "/auth/login", { body: nested(1_000_000, "array"), headers: json });
+  it.each([
+    ["a signed-out login", false, () => "/auth/login", 8_000],
+    ["a stored request", true, (id: string) => `/collections/${id}/requests`, 1_000_000],
+  ])("refuses deep nesting before validation on %s, up to what the route reads", async (_name, signedIn, path, levels) => {
+    const { service, user, workspace, collectionId } = await workspaceWithCollection();
+    const session = signedIn ? { token: user.token, workspace } : {};
+    const answer = await service.call("POST", path(collectionId), { ...session, body: nested(levels, "array"), headers: json });
     expect(answer).toMatchObject({ status: 400, body: tooDeep });
+  });
+});
+
+describe("nesting of a JSON text", () => {
+  const limit = 3;
+  it.each([
+    ["flat values", '{"a":1,"b":"x","c":null}', false],
+    ["nesting at the limit", '{"a":[{"b":1}]}', false],
+    ["one level deeper", '{"a":[{"b":[]}]}', true],
+    ["many siblings at the limit", `[${"[[]],".repeat(1000)}[[]]]`, false],
+    ["brackets inside a string", '{"a":"[[[[{{{{"}', false],
+    ["an escaped quote before brackets", '{"a":"\\"[[[[{{"}', false],
+    ["an escaped backslash before the closing quote", '{"a":"\\\\","b":[[[[]]]]}', true],
+    ["a key with brackets", '{"[[[[":{"{{{{":1}}', false],
+    ["arrays of objects, deepest at the end", '[{},[{}],[[{"a":{}}]]]', true],
+  ])("%s", (_name, text, deeper) => {
+    expect(JSON.parse(text)).toBeDefined();
+    expect(textNestsDeeperThan(text, limit)).toBe(deeper);
   });
 });

@@ -4,24 +4,52 @@ import { badRequest } from "./http-error.js";
 /** Far above anything the pages store, far below what serialising the value would overflow on. */
 export const maxJsonDepth = 100;
 
-const isContainer = (value: unknown): value is object => typeof value === "object" && value !== null;
+const quote = 0x22;
+const backslash = 0x5c;
+const openArray = 0x5b;
+const closeArray = 0x5d;
+const openObject = 0x7b;
+const closeObject = 0x7d;
 
-/** Whether objects and arrays nest deeper than the limit; walks with its own stack, so no depth overflows it. */
-export function nestsDeeperThan(value: unknown, limit: number): boolean {
-  const pending: [object, number][] = isContainer(value) ? [[value, 1]] : [];
-  for (let next = pending.pop(); next; next = pending.pop()) {
-    const [item, depth] = next;
-    if (depth > limit) return true;
-    for (const child of Object.values(item)) if (isContainer(child)) pending.push([child, depth + 1]);
+/**
+ * Whether the JSON text nests objects and arrays deeper than the limit. One pass over the text with
+ * a counter, so that a body of millions of values costs no more than reading it; brackets inside
+ * strings do not count. Exact for valid JSON; for any other text the parser refuses it anyway.
+ */
+export function textNestsDeeperThan(text: string, limit: number): boolean {
+  let depth = 0;
+  let inString = false;
+  for (let index = 0; index < text.length; index += 1) {
+    const code = text.charCodeAt(index);
+    if (inString) {
+      if (code === backslash) index += 1;
+      else if (code === quote) inString = false;
+    } else if (code === quote) {
+      inString = true;
+    } else if (code === openArray || code === openObject) {
+      depth += 1;
+      if (depth > limit) return true;
+    } else if (code === closeArray || code === closeObject) {
+      depth -= 1;
+    }
   }
   return false;
 }
 
-/** Refuses a body nested beyond the limit before it is validated, stored or sent back. */
+/**
+ * Parses JSON bodies as Fastify does, after refusing one nested beyond the limit: before it is
+ * parsed, validated, stored or sent back.
+ */
 export function installJsonDepthLimit(app: FastifyInstance): void {
-  app.addHook("preValidation", async (request) => {
-    if (nestsDeeperThan(request.body, maxJsonDepth)) {
-      throw badRequest(`El cuerpo JSON está anidado a más de ${maxJsonDepth} niveles`);
+  const { onProtoPoisoning = "error", onConstructorPoisoning = "error" } = app.initialConfig;
+  const parse = app.getDefaultJsonParser(onProtoPoisoning, onConstructorPoisoning);
+  app.removeContentTypeParser("application/json");
+  app.addContentTypeParser("application/json", { parseAs: "string" }, (request, body, done) => {
+    const text = body.toString();
+    if (textNestsDeeperThan(text, maxJsonDepth)) {
+      done(badRequest(`El cuerpo JSON está anidado a más de ${maxJsonDepth} niveles`), undefined);
+      return;
     }
+    parse(request, text, done);
   });
 }

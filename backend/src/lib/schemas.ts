@@ -1,4 +1,5 @@
 import { Type } from "@fastify/type-provider-typebox";
+import { maxIdsInList } from "./body-limits.js";
 
 /** A name that is not blank once trimmed; the routes store it trimmed. */
 export const Name = Type.String({ minLength: 1, maxLength: 200, pattern: "\\S" });
@@ -7,7 +8,9 @@ export const IdParams = Type.Object({ id: Type.String() });
 
 export const WorkspaceHeader = Type.Object({ "x-workspace-id": Type.String({ minLength: 1 }) });
 
-export const OrderedIds = Type.Object({ orderedIds: Type.Array(Type.String(), { maxItems: 10000 }) });
+export const IdList = Type.Array(Type.String(), { maxItems: maxIdsInList });
+
+export const OrderedIds = Type.Object({ orderedIds: IdList });
 
 export const VariableMap = Type.Record(Type.String(), Type.Unknown());
 

@@ -2,7 +2,7 @@ import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
 import { Type } from "@fastify/type-provider-typebox";
 import { isUniqueViolation } from "../../db/database.js";
 import type { Clock } from "../../lib/clock.js";
-import { currentUser } from "../../lib/current-user.js";
+import { currentUser, requireSession } from "../../lib/current-user.js";
 import { badRequest, conflict, HttpError, unauthorized } from "../../lib/http-error.js";
 import { LoginLimiter } from "../../lib/login-limiter.js";
 import { verifyEmailLink } from "../../lib/mail.js";
@@ -121,7 +121,7 @@ export const authRoutes: FastifyPluginAsyncTypebox<AuthOptions> = async (app, { 
     return { token: createSession(db, user.id), user: publicUser(user) };
   });
 
-  app.get("/me", async (request) => ({ user: publicUser(currentUser(request)) }));
+  app.get("/me", { onRequest: requireSession }, async (request) => ({ user: publicUser(currentUser(request)) }));
 
   app.post("/confirm", { schema: { body: TokenBody } }, async (request, reply) => {
     const outcome = db.transaction(() => {
@@ -133,7 +133,7 @@ export const authRoutes: FastifyPluginAsyncTypebox<AuthOptions> = async (app, { 
     return { ok: true };
   });
 
-  app.post("/verification/email", async (request) => {
+  app.post("/verification/email", { onRequest: requireSession }, async (request) => {
     const user = currentUser(request);
     if (user.email_verified_at) return { alreadyVerified: true };
     const lastSent = user.verification_sent_at ? Date.parse(user.verification_sent_at) : 0;

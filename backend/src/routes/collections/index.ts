@@ -1,5 +1,7 @@
 import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
 import { Type } from "@fastify/type-provider-typebox";
+import { idListBodyLimitBytes, storedRequestBodyLimitBytes } from "../../lib/body-limits.js";
+import { requireSession } from "../../lib/current-user.js";
 import { assertCompleteOrder } from "../../lib/order.js";
 import { IdParams, Name, OrderedIds, VariableMap, WorkspaceHeader } from "../../lib/schemas.js";
 import * as collections from "../../repositories/collections.js";
@@ -30,13 +32,15 @@ const PatchBody = Type.Partial(Type.Object({ name: Name, ...CollectionFields }))
 export const collectionRoutes: FastifyPluginAsyncTypebox = async (app) => {
   const db = app.db;
   const headers = WorkspaceHeader;
+  // Every route here and in the requests below needs a session; a call without one is refused before its body is read.
+  app.addHook("onRequest", requireSession);
 
   app.get("/", { schema: { headers } }, async (request) => {
     const access = workspaceOf(request);
     return { collections: collections.listCollections(db, access.workspaceId) };
   });
 
-  app.post("/", { schema: { headers, body: CreateBody } }, async (request, reply) => {
+  app.post("/", { bodyLimit: storedRequestBodyLimitBytes, schema: { headers, body: CreateBody } }, async (request, reply) => {
     const access = workspaceOf(request);
     const body = request.body;
     const { result: id, versionHash } = changeIn(request, access, () =>
@@ -49,7 +53,7 @@ export const collectionRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return reply.status(201).send({ collection: collections.findCollection(db, access.workspaceId, id), versionHash });
   });
 
-  app.patch("/reorder", { schema: { headers, body: OrderedIds } }, async (request) => {
+  app.patch("/reorder", { bodyLimit: idListBodyLimitBytes, schema: { headers, body: OrderedIds } }, async (request) => {
     const access = workspaceOf(request);
     const current = collections.listCollections(db, access.workspaceId).map((collection) => collection.id);
     assertCompleteOrder(request.body.orderedIds, current);
@@ -62,7 +66,7 @@ export const collectionRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return { collection: collectionIn(request, access, request.params.id) };
   });
 
-  app.patch("/:id", { schema: { headers, params: IdParams, body: PatchBody } }, async (request) => {
+  app.patch("/:id", { bodyLimit: storedRequestBodyLimitBytes, schema: { headers, params: IdParams, body: PatchBody } }, async (request) => {
     const access = workspaceOf(request);
     const collection = collectionIn(request, access, request.params.id);
     const body = request.body;

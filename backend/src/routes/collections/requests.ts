@@ -1,5 +1,6 @@
 import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
 import { Type } from "@fastify/type-provider-typebox";
+import { idListBodyLimitBytes, storedRequestBodyLimitBytes } from "../../lib/body-limits.js";
 import { notFound } from "../../lib/http-error.js";
 import { assertCompleteOrder } from "../../lib/order.js";
 import { OrderedIds, WorkspaceHeader } from "../../lib/schemas.js";
@@ -51,7 +52,7 @@ export const requestRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return { requests: requests.listRequests(db, collection.id) };
   });
 
-  app.post("/", { schema: { headers, params: CollectionParams, body: CreateBody } }, async (request, reply) => {
+  app.post("/", { bodyLimit: storedRequestBodyLimitBytes, schema: { headers, params: CollectionParams, body: CreateBody } }, async (request, reply) => {
     const access = workspaceOf(request);
     const collection = collectionIn(request, access, request.params.collectionId);
     const fields = normalised({ ...requests.emptyRequest, ...request.body });
@@ -59,7 +60,7 @@ export const requestRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return reply.status(201).send({ request: result, versionHash });
   });
 
-  app.patch("/reorder", { schema: { headers, params: CollectionParams, body: OrderedIds } }, async (request) => {
+  app.patch("/reorder", { bodyLimit: idListBodyLimitBytes, schema: { headers, params: CollectionParams, body: OrderedIds } }, async (request) => {
     const access = workspaceOf(request);
     const collection = collectionIn(request, access, request.params.collectionId);
     assertCompleteOrder(
@@ -75,7 +76,7 @@ export const requestRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return { request: requestIn(collection.id, request.params.requestId) };
   });
 
-  app.patch("/:requestId", { schema: { headers, params: RequestParams, body: PatchBody } }, async (request) => {
+  app.patch("/:requestId", { bodyLimit: storedRequestBodyLimitBytes, schema: { headers, params: RequestParams, body: PatchBody } }, async (request) => {
     const access = workspaceOf(request);
     const collection = collectionIn(request, access, request.params.collectionId);
     const stored = requestIn(collection.id, request.params.requestId);

@@ -38,6 +38,7 @@ describe("service checks and common answers", () => {
 
   it.each([
     ["a body that is not JSON", "{nope", "El cuerpo de la petición no es JSON válido"],
+    ["a body that sets __proto__", '{"email":"a","password":"b","__proto__":{"admin":true}}', "El cuerpo de la petición no es JSON válido"],
     ["a body that fails validation", JSON.stringify({ email: 3, password: "x" }), "Datos no válidos: el campo «email» tiene un tipo incorrecto"],
   ])("refuses %s with 400", async (_name, payload, error) => {
     const service = await TestService.start();

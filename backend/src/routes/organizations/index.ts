@@ -1,9 +1,11 @@
 import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
 import { Type } from "@fastify/type-provider-typebox";
-import { currentUser } from "../../lib/current-user.js";
+import { currentUser, requireSession } from "../../lib/current-user.js";
 import { badRequest, conflict, forbidden, notFound } from "../../lib/http-error.js";
 import { inviteLink } from "../../lib/mail.js";
-import { IdParams, Name } from "../../lib/schemas.js";
+import { noStore } from "../../lib/protective-headers.js";
+import { idListBodyLimitBytes } from "../../lib/body-limits.js";
+import { IdList, IdParams, Name } from "../../lib/schemas.js";
 import * as orgs from "../../repositories/organizations.js";
 import { createTeam, findTeam, setTeamMembers } from "../../repositories/teams.js";
 import { findUserById } from "../../repositories/users.js";
@@ -16,6 +18,8 @@ const NameBody = Type.Object({ name: Name });
 
 export const organizationRoutes: FastifyPluginAsyncTypebox = async (app) => {
   const db = app.db;
+  // Every route here needs a session; a call without one is refused before its body is read.
+  app.addHook("onRequest", requireSession);
 
   /** Runs one change inside an organisation and gives it its new version hash. */
   function change(orgId: string, work: () => void): string {
@@ -55,7 +59,7 @@ export const organizationRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return { ok: true, organizationId: organization.id };
   });
 
-  app.get("/:id", { schema: { params: IdParams } }, async (request) => {
+  app.get("/:id", { onRequest: noStore, schema: { params: IdParams } }, async (request) => {
     const user = currentUser(request);
     return { organization: organizationDetail(db, membershipOf(db, request.params.id, user.id)) };
   });
@@ -78,7 +82,7 @@ export const organizationRoutes: FastifyPluginAsyncTypebox = async (app) => {
     return { ok: true };
   });
 
-  app.post("/:id/invite", { schema: { params: IdParams } }, async (request) => {
+  app.post("/:id/invite", { onRequest: noStore, schema: { params: IdParams } }, async (request) => {
     const user = currentUser(request);
     const { organization } = ownershipOf(db, request.params.id, user.id);
     const token = orgs.newInviteToken();
@@ -118,7 +122,7 @@ export const organizationRoutes: FastifyPluginAsyncTypebox = async (app) => {
 
   app.patch(
     "/:id/teams/:teamId/members",
-    { schema: { params: TeamParams, body: Type.Object({ memberIds: Type.Array(Type.String(), { maxItems: 10000 }) }) } },
+    { bodyLimit: idListBodyLimitBytes, schema: { params: TeamParams, body: Type.Object({ memberIds: IdList }) } },
     async (request) => {
       const { organization } = ownershipOf(db, request.params.id, currentUser(request).id);
       const team = findTeam(db, request.params.teamId);

@@ -63,6 +63,18 @@ describe("organisation list, detail and tree", () => {
 });
 
 describe("invitations and join requests", () => {
+  it.each([
+    ["a new invitation link", "no-store", "POST", "/invite", "owner"],
+    ["the owner's detail with the link", "no-store", "GET", "", "owner"],
+    ["a member's detail", "no-store", "GET", "", "member"],
+    ["the version hash", undefined, "GET", "/version", "owner"],
+  ] as const)("answers %s with Cache-Control %s", async (_name, cacheControl, method, suffix, who) => {
+    const fixture = await organizationFixture();
+    const answer = await fixture.service.call(method, `/organizations/${fixture.orgId}${suffix}`, { token: fixture[who].token });
+    expect(answer.status).toBe(200);
+    expect(answer.headers["cache-control"]).toBe(cacheControl);
+  });
+
   it("previews a link, and a revoked link is gone", async () => {
     const { service, owner, orgId, inviteToken } = await organizationFixture();
     const preview = await service.call("GET", `/public/invite?token=${encodeURIComponent(inviteToken)}`);

@@ -1,5 +1,5 @@
 import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
-import { currentUser } from "../../lib/current-user.js";
+import { currentUser, requireSession } from "../../lib/current-user.js";
 import { forbidden, notFound } from "../../lib/http-error.js";
 import { IdParams } from "../../lib/schemas.js";
 import { roleOf, touchOrganization } from "../../repositories/organizations.js";
@@ -7,6 +7,8 @@ import { deleteTeam, findTeam } from "../../repositories/teams.js";
 
 export const teamRoutes: FastifyPluginAsyncTypebox = async (app) => {
   const db = app.db;
+  // Every route here needs a session; a call without one is refused before its body is read.
+  app.addHook("onRequest", requireSession);
 
   /** Deleting a team deletes its workspace with every collection and request in it. */
   app.delete("/:id", { schema: { params: IdParams } }, async (request) => {

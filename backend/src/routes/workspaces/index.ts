@@ -1,5 +1,5 @@
 import type { FastifyPluginAsyncTypebox } from "@fastify/type-provider-typebox";
-import { currentUser } from "../../lib/current-user.js";
+import { currentUser, requireSession } from "../../lib/current-user.js";
 import { organizationSummary, organizationsOfUser } from "../../repositories/organizations.js";
 import { teamsOfUser } from "../../repositories/teams.js";
 import { privateWorkspaceOf } from "../../repositories/workspaces.js";
@@ -8,6 +8,8 @@ export const privateWorkspaceLabel = "Mi workspace";
 
 export const workspaceRoutes: FastifyPluginAsyncTypebox = async (app) => {
   const db = app.db;
+  // Every route here needs a session; a call without one is refused before its body is read.
+  app.addHook("onRequest", requireSession);
 
   app.get("/tree", async (request) => {
     const user = currentUser(request);
