@@ -15,6 +15,7 @@ export type DumpKind = "hex" | "base64";
 /** What a view asks of a body; every answer is a plain value the worker can post. */
 export type BodyQuery =
   | { kind: "text"; source: TextSource; end: number }
+  | { kind: "text-rows"; source: TextSource; columns: number; first: number; count: number }
   | { kind: "json-root" }
   | { kind: "json-entries"; path: string[]; count: number }
   | { kind: "dump-lines"; dump: DumpKind; first: number; count: number }
@@ -23,6 +24,8 @@ export type BodyQuery =
 export interface BodyAnswers {
   /** The text's first `end` code units, and its whole length. */
   text: { text: string; length: number };
+  /** The rows from `first` on (fewer near the end) of the text wrapped at `columns`, and how many it has. */
+  "text-rows": { first: number; rows: string[]; rowCount: number };
   /** The parsed body when it is a JSON object or array, else null. */
   "json-root": { container: JsonContainerSummary | null };
   "json-entries": JsonEntriesPage;
@@ -61,6 +64,11 @@ function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnsw
     case "text": {
       const text = sourceText(body, query.source);
       return { text: query.end >= text.length ? text : text.slice(0, query.end), length: text.length };
+    }
+    case "text-rows": {
+      const rows = body.rowsOf(query.source);
+      const columns = Math.max(1, Math.floor(query.columns));
+      return { first: query.first, rows: rows.rows(columns, query.first, query.count), rowCount: rows.rowCount(columns) };
     }
     case "json-root":
       return { container: jsonContainerSummary(body.json) };

@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { toast } from "sonner";
@@ -54,6 +54,12 @@ function renderBuilder(initial: Partial<EditorState> = {}, variables?: VariableM
     </>,
   );
   return user;
+}
+
+/** Drags the region's scroll bar to its end, as far as the box scrolls. */
+function dragToEnd(region: HTMLElement) {
+  const content = parseFloat((region.firstElementChild as HTMLElement).style.height);
+  fireEvent.scroll(region, { target: { scrollTop: content - parseFloat(region.style.height) } });
 }
 
 afterEach(() => {
@@ -296,9 +302,15 @@ describe("large answers", () => {
     await user.click(within(tree).getByRole("button", { name: `Mostrar 100 más de ${items.length - 100}` }));
     await waitFor(() => expect(within(tree).getAllByRole("listitem")).toHaveLength(1 + 200));
 
+    // The raw text comes a screen at a time; dragging the scroll bar to its end shows the end.
     await user.selectOptions(screen.getByLabelText("Vista"), "raw");
-    expect(await screen.findByRole("button", { name: /^Mostrar más/ })).toBeInTheDocument();
-    expect(screen.getByRole("tabpanel").querySelector("pre")!.textContent).toBe(body.slice(0, 64_000));
+    const raw = await screen.findByRole("region", { name: "Texto del cuerpo" });
+    const shown = () => raw.querySelector("pre")!.textContent!;
+    expect(shown().length).toBeGreaterThan(0);
+    expect(shown().length).toBeLessThan(body.length / 10);
+    expect(body.startsWith(shown())).toBe(true);
+    dragToEnd(raw);
+    await waitFor(() => expect(body.endsWith(shown()) && shown().endsWith("]")).toBe(true));
 
     await user.selectOptions(screen.getByLabelText("Vista"), "hex");
     const dump = await screen.findByRole("region", { name: "Volcado hexadecimal" });
