@@ -71,6 +71,14 @@ describe("the body worker against the main-thread formatter", () => {
     const pretty = prettyJsonIfJson(text, "json");
     expect(await worker.channel.query(id, { kind: "text", source: "pretty-json", end: 1e9 })).toEqual({ text: pretty, length: pretty.length });
 
+    for (const columns of [1, 7, 120]) {
+      const rows = await worker.channel.query(id, { kind: "text-rows", source: "body", columns, first: 0, count: 1e9 });
+      expect(rows.rows.join("")).toBe(text);
+      expect(rows.rowCount).toBe(rows.rows.length);
+      const prettyRows = await worker.channel.query(id, { kind: "text-rows", source: "pretty-json", columns, first: 1, count: 3 });
+      expect(prettyRows).toEqual(answerOnPage(pageBody(text), { kind: "text-rows", source: "pretty-json", columns, first: 1, count: 3 }));
+    }
+
     const byteLength = utf8ByteLength(text);
     const hexLines = await worker.channel.query(id, { kind: "dump-lines", dump: "hex", first: 0, count: dumpLineCount("hex", byteLength) });
     expect(hexLines.lines.join("\n")).toBe(hexDump(text));

@@ -9,6 +9,7 @@ import { ChannelWorker } from "@/shared/testing/channel-worker";
 import { resolveTemplate, type VariableMap } from "@/shared/collections/variables";
 import { freshEditorState, type EditorState } from "@/shared/request/editor-state";
 import { ResponseViewer } from "./response-viewer";
+import { FALLBACK_COLUMNS } from "./use-text-columns";
 import { SendButton, SendErrorLine } from "./send-button";
 import { useSendRequest } from "./use-send-request";
 
@@ -319,5 +320,51 @@ describe("large answers", () => {
     await user.click(screen.getByRole("button", { name: "Copiar respuesta" }));
     await waitFor(() => expect(writeText).toHaveBeenCalledTimes(1));
     expect((writeText.mock.calls[0] as unknown as [string])[0].split("\n", 1)[0]).toBe(`00000000  ${"5b 30 2c 31 2c 32 2c 33 2c 34 2c 35 2c 36 2c 37"}  |[0,1,2,3,4,5,6,7|`);
+  });
+
+  it.each([
+    ["XML", "application/xml", `<root>${'<item id="1">texto &amp; más</item>'.repeat(200)}</root>`, ".token.tag"],
+    ["JavaScript", "text/javascript", 'function f(a){return "x"+a;}'.repeat(300), ".token.keyword"],
+    ["Markdown", "text/markdown", "# Título **negrita** _cursiva_ `código` ".repeat(200), ".token.title"],
+  ])("wraps a minified %s body at the view's width in the pretty view and colours it", async (_name, type, body, token) => {
+    answering({ headers: { "content-type": type }, body });
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    const view = await screen.findByRole("region", { name: "Cuerpo resaltado" });
+    const rows = [...view.querySelectorAll("pre > span")].map((row) => row.textContent!);
+    expect(rows.length).toBeGreaterThan(10);
+    expect(rows.every((row) => row.length <= FALLBACK_COLUMNS)).toBe(true);
+    expect(body.startsWith(rows.join(""))).toBe(true);
+    await waitFor(() => expect(view.querySelector(token)).not.toBeNull());
+    // Coloured, the rows read the same.
+    expect([...view.querySelectorAll("pre > span")].map((row) => row.textContent!)).toEqual(rows);
+  });
+
+  it("shows that a copy of a large view works until the clipboard has it", async () => {
+    vi.stubGlobal("Worker", ChannelWorker);
+    const body = "\u0001".repeat(PAGE_BODY_LIMIT_BYTES + 1);
+    answering({ headers: { "content-type": "application/octet-stream" }, body });
+    const user = renderBuilder();
+    let written: () => void = () => undefined;
+    const writeText = vi.fn(() => new Promise<void>((resolve) => (written = resolve)));
+    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await screen.findByText("Status 200");
+    await user.selectOptions(screen.getByLabelText("Vista"), "hex");
+
+    const copy = screen.getByRole("button", { name: "Copiar respuesta" });
+    await user.click(copy);
+    expect(await screen.findByText("Copiando respuesta…")).toBeInTheDocument();
+    expect(copy).toHaveAttribute("aria-busy", "true");
+    expect(copy).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Descargar" })).toBeDisabled();
+
+    await waitFor(() => expect(writeText).toHaveBeenCalledTimes(1));
+    expect(screen.getByText("Copiando respuesta…")).toBeInTheDocument();
+    written();
+    expect(await screen.findByText("Copiado al portapapeles")).toBeInTheDocument();
+    expect(screen.queryByText("Copiando respuesta…")).not.toBeInTheDocument();
+    expect(copy).toBeEnabled();
+    expect(copy).toHaveAttribute("aria-busy", "false");
   });
 });
