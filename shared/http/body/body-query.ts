@@ -1,7 +1,7 @@
 import { bytesToBase64 } from "../base64";
 import { HEX_BYTES_PER_LINE, hexDumpLine } from "../hex-dump";
 import type { BodyFormat, BodyView } from "../response-format";
-import { bodyViewText } from "./body-view-text";
+import { bodyViewBytes, bodyViewText } from "./body-view-text";
 import type { DecodedBody } from "./decoded-body";
 import { jsonContainerSummary, jsonEntries, type JsonContainerSummary, type JsonEntriesPage } from "./json-entries";
 
@@ -19,7 +19,8 @@ export type BodyQuery =
   | { kind: "json-root" }
   | { kind: "json-entries"; path: string[]; count: number }
   | { kind: "dump-lines"; dump: DumpKind; first: number; count: number }
-  | { kind: "view-text"; view: BodyView; format: BodyFormat };
+  | { kind: "view-text"; view: BodyView; format: BodyFormat }
+  | { kind: "view-bytes"; view: BodyView; format: BodyFormat };
 
 export interface BodyAnswers {
   /** The text's first `end` code units, and its whole length. */
@@ -32,6 +33,8 @@ export interface BodyAnswers {
   /** The lines from `first` on; fewer near the end. */
   "dump-lines": { first: number; lines: string[] };
   "view-text": string;
+  /** The view's text as UTF-8, which a copy or a file takes without the page ever building the string. */
+  "view-bytes": Uint8Array;
 }
 
 export type BodyAnswer<Query extends BodyQuery> = BodyAnswers[Query["kind"]];
@@ -78,6 +81,8 @@ function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnsw
       return dumpLines(body, query.dump, query.first, query.count);
     case "view-text":
       return bodyViewText(body, query.view, query.format);
+    case "view-bytes":
+      return bodyViewBytes(body, query.view, query.format);
   }
 }
 

@@ -65,6 +65,8 @@ describe("the body worker against the main-thread formatter", () => {
     for (const view of views) {
       for (const format of formats) {
         expect(await worker.channel.query(id, { kind: "view-text", view, format })).toBe(mainThreadViewText(text, view, format));
+        const bytes = await worker.channel.query(id, { kind: "view-bytes", view, format });
+        expect(new TextDecoder().decode(bytes)).toBe(mainThreadViewText(text, view, format));
       }
     }
     expect(await worker.channel.query(id, { kind: "text", source: "body", end: 5 })).toEqual({ text: text.slice(0, 5), length: text.length });

@@ -1,7 +1,8 @@
 import { Copy, Download, Loader2 } from "lucide-react";
 import { useState } from "react";
 import { toast } from "sonner";
-import { responseFileName, responseViewText } from "@/shared/http/response-text";
+import type { BodyFormat, BodyView, ResponseTab } from "@/shared/http/response-format";
+import { responseFileName, responseViewBytes, responseViewText } from "@/shared/http/response-text";
 import { saveResponseToFile } from "@/shared/http/save-response";
 import { Button } from "@/ui/button";
 import type { ResponseSnapshot } from "@/shared/http/send-types";
@@ -12,17 +13,20 @@ function failureMessage(failure: unknown, fallback: string): string {
 }
 
 /**
- * A text that the body worker writes arrives after the click's moment has passed, when an engine
- * that wants a user gesture for clipboard writes (WebKit) refuses writeText; a clipboard item takes
- * the pending text within the click instead.
+ * A view of a body held in the body worker is written there and comes as UTF-8 bytes, which a
+ * clipboard item takes as they are; it also arrives after the click's moment has passed, when an
+ * engine that wants a user gesture for clipboard writes (WebKit) refuses writeText, while a
+ * clipboard item takes the pending content within the click.
  */
-async function copyToClipboard(text: Promise<string>, madeInWorker: boolean): Promise<void> {
+async function copyToClipboard(tab: ResponseTab, shown: ResponseSnapshot, view: BodyView, format: BodyFormat): Promise<void> {
+  const madeInWorker = tab === "body" && shown.body.held === "worker";
   if (madeInWorker && typeof ClipboardItem === "function" && typeof navigator.clipboard.write === "function") {
-    const blob = text.then((value) => new Blob([value], { type: "text/plain" }));
+    const bytes = responseViewBytes(tab, shown, view, format);
+    const blob = bytes.then((value) => new Blob([value as BlobPart], { type: "text/plain" }));
     await navigator.clipboard.write([new ClipboardItem({ "text/plain": blob })]);
     return;
   }
-  await navigator.clipboard.writeText(await text);
+  await navigator.clipboard.writeText(await responseViewText(tab, shown, view, format));
 }
 
 type Action = "copy" | "download";
@@ -55,8 +59,7 @@ export function ResponseActions({ area }: { area: ResponseArea }) {
   const copy = () =>
     run("copy", async (shown, notice) => {
       try {
-        const madeInWorker = tab === "body" && shown.body.held === "worker";
-        await copyToClipboard(responseViewText(tab, shown, view, format), madeInWorker);
+        await copyToClipboard(tab, shown, view, format);
         toast.success("Copiado al portapapeles", { id: notice });
       } catch {
         toast.error("No se pudo copiar", { id: notice });
@@ -67,7 +70,7 @@ export function ResponseActions({ area }: { area: ResponseArea }) {
     run("download", async (shown, notice) => {
       try {
         const outcome = await saveResponseToFile(
-          await responseViewText(tab, shown, view, format),
+          await responseViewBytes(tab, shown, view, format),
           responseFileName(tab, shown.status, view, format),
         );
         if (outcome === "saved") toast.success("Archivo guardado", { id: notice });

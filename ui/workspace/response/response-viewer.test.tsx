@@ -345,9 +345,17 @@ describe("large answers", () => {
     const body = "\u0001".repeat(PAGE_BODY_LIMIT_BYTES + 1);
     answering({ headers: { "content-type": "application/octet-stream" }, body });
     const user = renderBuilder();
+    // The engine's clipboard item: it takes the content while it is still being written.
+    class FakeClipboardItem {
+      constructor(readonly items: Record<string, Promise<Blob>>) {}
+    }
+    vi.stubGlobal("ClipboardItem", FakeClipboardItem);
     let written: () => void = () => undefined;
-    const writeText = vi.fn(() => new Promise<void>((resolve) => (written = resolve)));
-    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+    const write = vi.fn((items: FakeClipboardItem[]) => {
+      void items;
+      return new Promise<void>((resolve) => (written = resolve));
+    });
+    Object.defineProperty(navigator, "clipboard", { value: { write, writeText: vi.fn() }, configurable: true });
     await user.click(screen.getByRole("button", { name: "Enviar" }));
     await screen.findByText("Status 200");
     await user.selectOptions(screen.getByLabelText("Vista"), "hex");
@@ -359,7 +367,12 @@ describe("large answers", () => {
     expect(copy).toBeDisabled();
     expect(screen.getByRole("button", { name: "Descargar" })).toBeDisabled();
 
-    await waitFor(() => expect(writeText).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(write).toHaveBeenCalledTimes(1));
+    const blob = await write.mock.calls[0]![0][0]!.items["text/plain"]!;
+    const copied = await blob.text();
+    expect(copied.split("\n", 1)[0]).toBe(`00000000  ${"01 ".repeat(16).trimEnd()}  |${".".repeat(16)}|`);
+    // Full lines of 77 characters and a break; the last holds one byte.
+    expect(copied.length).toBe(Math.ceil(body.length / 16) * 78 - 1 - 15);
     expect(screen.getByText("Copiando respuesta…")).toBeInTheDocument();
     written();
     expect(await screen.findByText("Copiado al portapapeles")).toBeInTheDocument();
