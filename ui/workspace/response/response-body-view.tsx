@@ -28,12 +28,17 @@ function DumpView({ body, dump, label }: { body: ResponseBody; dump: DumpKind; l
   if (body.byteLength === 0) return <Empty />;
   if (failure) return <Failed text={failure} />;
   if (!answer) return <Preparing />;
-  const line = (index: number) => answer.lines[index - answer.first] ?? "";
+  const count = dumpLineCount(dump, body.byteLength);
+  const line = (index: number) => {
+    const text = answer.lines[index - answer.first];
+    if (text === undefined) return "";
+    return index < count - 1 ? `${text}\n` : text;
+  };
   const follow = (firstDrawn: number) => {
     const start = Math.floor(firstDrawn / DRAWN_LINES) * DRAWN_LINES;
     if (start !== first) setLineWindow({ body, first: start });
   };
-  return <VirtualLines label={label} count={dumpLineCount(dump, body.byteLength)} line={line} onFirstLine={follow} />;
+  return <VirtualLines label={label} count={count} line={line} onFirstLine={follow} />;
 }
 
 function PreviewView({ body, format }: { body: ResponseBody; format: BodyFormat }) {

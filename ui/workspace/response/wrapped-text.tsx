@@ -1,4 +1,4 @@
-import { useRef, useState } from "react";
+import { Fragment, useRef, useState } from "react";
 import type { TextSource } from "@/shared/http/body/body-query";
 import type { ResponseBody } from "@/shared/http/body/response-body";
 import { Failed, Preparing } from "./body-status";
@@ -68,8 +68,9 @@ export function WrappedText({ body, source, format, label }: WrappedTextProps) {
     content = <VirtualLines label={label} count={answer.rowCount} line={line} onFirstLine={follow} />;
   }
   return (
+    // Keyed by the width, so rows cut for another width never stand at this scroll position.
     <div ref={frame} className="font-mono text-xs">
-      {content}
+      <Fragment key={columns}>{content}</Fragment>
     </div>
   );
 }
