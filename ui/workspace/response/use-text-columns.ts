@@ -15,7 +15,8 @@ function glyphWidth(font: string): number {
     if (!context) return 0;
     context.font = font;
     width = context.measureText("0".repeat(100)).width / 100;
-    glyphWidths.set(font, width);
+    // Measured in a fallback font while the page's own still loads: measured again once it has.
+    if (document.fonts?.check(font) !== false) glyphWidths.set(font, width);
   }
   return width;
 }
@@ -38,10 +39,14 @@ export function useTextColumns(ref: RefObject<HTMLElement | null>): number {
     if (!element) return;
     const measure = () => setColumns(columnsOf(element));
     measure();
-    if (typeof ResizeObserver !== "function") return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(element);
-    return () => observer.disconnect();
+    const fonts = document.fonts as FontFaceSet | undefined;
+    fonts?.addEventListener("loadingdone", measure);
+    const observer = typeof ResizeObserver === "function" ? new ResizeObserver(measure) : null;
+    observer?.observe(element);
+    return () => {
+      fonts?.removeEventListener("loadingdone", measure);
+      observer?.disconnect();
+    };
   }, [ref]);
   return columns;
 }
