@@ -9,6 +9,10 @@ const SIZES_MB = [1, 10, 50] as const;
 const RUNS = runCount(3);
 const SWITCHES = ["raw", "hex", "base64", "pretty"] as const;
 const TARGET_BLOCK_MS = 200;
+/** The longest frame gap allowed while switching views and while scrolling the raw view, 50 MB. */
+const TARGET_GAP_MS = 100;
+/** Scroll positions from the top to the end of the raw view, one a frame, as a drag of its bar. */
+const SCROLL_STEPS = 30;
 /** The longest any single wait may take before the run ends with an error. */
 const WAIT_LIMIT_MS = 60_000;
 
@@ -17,9 +21,9 @@ type View = (typeof SWITCHES)[number];
 const drawnSelector: Record<View, string> = {
   // The tree counts as drawn once its first entry is.
   pretty: '[aria-label="Árbol JSON"] ul li',
-  raw: 'section[aria-label="Respuesta"] [role="tabpanel"] pre',
-  hex: '[aria-label="Volcado hexadecimal"] pre',
-  base64: '[aria-label="Base64"] pre',
+  raw: '[aria-label="Texto del cuerpo"] pre span',
+  hex: '[aria-label="Volcado hexadecimal"] pre span',
+  base64: '[aria-label="Base64"] pre span',
 };
 
 /** Records every main-thread task longer than 50 ms, from before the page's own scripts. */
@@ -95,6 +99,45 @@ function actUntilDrawn(page: Page, action: { click: string } | { view: View }, s
   return withDeadline(measured, WAIT_LIMIT_MS + 5_000, `drawing ${selector}`);
 }
 
+/**
+ * Drags the raw view from its top to its end, one scroll position a frame, and waits until the
+ * body's last characters are drawn and two more frames have been; fails past the wait limit.
+ */
+function scrollRawToEnd(page: Page, lastCharacters: string): Promise<Drawn> {
+  const measured = page.evaluate(
+    async ({ lastCharacters, steps, limitMs }) => {
+      const region = document.querySelector<HTMLElement>('[aria-label="Texto del cuerpo"]');
+      if (!region) throw new Error("no raw view");
+      let longestGap = 0;
+      let lastFrame = performance.now();
+      const started = lastFrame;
+      const nextFrame = () =>
+        new Promise<void>((resolve) =>
+          requestAnimationFrame(() => {
+            const now = performance.now();
+            longestGap = Math.max(longestGap, now - lastFrame);
+            lastFrame = now;
+            resolve();
+          }),
+        );
+      for (let step = 1; step <= steps; step += 1) {
+        region.scrollTop = ((region.scrollHeight - region.clientHeight) * step) / steps;
+        await nextFrame();
+      }
+      const endShown = () => (region.querySelector("pre")?.textContent ?? "").trimEnd().endsWith(lastCharacters);
+      while (!endShown()) {
+        if (performance.now() - started > limitMs) throw new Error(`the raw view's end not drawn within ${limitMs} ms`);
+        await nextFrame();
+      }
+      await nextFrame();
+      await nextFrame();
+      return { elapsedMs: performance.now() - started, longestFrameGapMs: longestGap };
+    },
+    { lastCharacters, steps: SCROLL_STEPS, limitMs: WAIT_LIMIT_MS },
+  );
+  return withDeadline(measured, WAIT_LIMIT_MS + 5_000, "scrolling the raw view to its end");
+}
+
 async function callBackend(token: string, workspaceId: string | null, path: string, body?: unknown) {
   const response = await fetch(`${apiBaseUrl()}${path}`, {
     method: body === undefined ? "GET" : "POST",
@@ -135,10 +178,13 @@ interface RunFigures {
   sendGapMs: number;
   slowestSwitchMs: number;
   switchBlockMs: number;
+  switchGapMs: number;
+  scrollMs: number;
+  scrollGapMs: number;
   heapMb: number;
 }
 
-async function measureRun(page: Page, cdp: CDPSession, size: number): Promise<RunFigures> {
+async function measureRun(page: Page, cdp: CDPSession, size: number, lastCharacters: string): Promise<RunFigures> {
   await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: `JSON ${size} MB` }).click();
   // Opening the request clears the last answer; the clock starts only once it is gone. The view is
   // kept across requests, and each run's switches end on "pretty".
@@ -151,11 +197,17 @@ async function measureRun(page: Page, cdp: CDPSession, size: number): Promise<Ru
 
   let slowestSwitchMs = 0;
   let switchBlockMs = 0;
+  let switchGapMs = 0;
   for (const view of SWITCHES) {
     const switched = await actUntilDrawn(page, { view }, drawnSelector[view]);
     slowestSwitchMs = Math.max(slowestSwitchMs, switched.elapsedMs);
+    switchGapMs = Math.max(switchGapMs, switched.longestFrameGapMs);
     switchBlockMs = Math.max(switchBlockMs, ...(await takeLongTasks(page)), 0);
   }
+
+  await actUntilDrawn(page, { view: "raw" }, drawnSelector.raw);
+  const scrolled = await scrollRawToEnd(page, lastCharacters);
+  await actUntilDrawn(page, { view: "pretty" }, drawnSelector.pretty);
 
   const { metrics } = await withDeadline(cdp.send("Performance.getMetrics"), WAIT_LIMIT_MS, "reading the heap size");
   return {
@@ -164,12 +216,15 @@ async function measureRun(page: Page, cdp: CDPSession, size: number): Promise<Ru
     sendGapMs: sent.longestFrameGapMs,
     slowestSwitchMs,
     switchBlockMs,
+    switchGapMs,
+    scrollMs: scrolled.elapsedMs,
+    scrollGapMs: scrolled.longestFrameGapMs,
     heapMb: (metrics.find((metric) => metric.name === "JSHeapUsedSize")?.value ?? 0) / 1024 / 1024,
   };
 }
 
 test("large JSON answers: Enviar until the pretty view is drawn, and the longest main-thread block meanwhile", async ({ page }) => {
-  const { server, url } = await withDeadline(startLargeJsonServer(SIZES_MB), WAIT_LIMIT_MS, "starting the JSON server");
+  const { server, url, bodies } = await withDeadline(startLargeJsonServer(SIZES_MB), WAIT_LIMIT_MS, "starting the JSON server");
   try {
     await watchLongTasks(page);
     await openRequests(page, url);
@@ -179,7 +234,10 @@ test("large JSON answers: Enviar until the pretty view is drawn, and the longest
     const runs = new Map<number, RunFigures[]>(SIZES_MB.map((size) => [size, []]));
     // The sizes take turns, so every size is measured across the same stretch of machine load.
     for (let run = 0; run < RUNS; run += 1) {
-      for (const size of SIZES_MB) runs.get(size)!.push(await measureRun(page, cdp, size));
+      for (const size of SIZES_MB) {
+        const lastCharacters = bodies.get(String(size))!.subarray(-24).toString("utf8");
+        runs.get(size)!.push(await measureRun(page, cdp, size, lastCharacters));
+      }
     }
 
     const rows = SIZES_MB.map((size) => {
@@ -192,10 +250,17 @@ test("large JSON answers: Enviar until the pretty view is drawn, and the longest
         `longest frame gap ${spread(of((run) => run.sendGapMs))}`,
         `slowest view switch ${spread(of((run) => run.slowestSwitchMs))}`,
         `longest block switching ${spread(of((run) => run.switchBlockMs))}`,
+        `longest frame gap switching ${spread(of((run) => run.switchGapMs))}`,
+        `raw view top → end ${spread(of((run) => run.scrollMs))}`,
+        `longest frame gap scrolling ${spread(of((run) => run.scrollGapMs))}`,
         `JS heap ${median(of((run) => run.heapMb)).toFixed(0)} MB`,
       ].join(" | ");
     });
-    const worstAt50 = Math.max(...runs.get(50)!.map((run) => Math.max(run.sendBlockMs, run.switchBlockMs)));
+    const at50 = runs.get(50)!;
+    const worstAt50 = Math.max(...at50.map((run) => Math.max(run.sendBlockMs, run.switchBlockMs)));
+    const worstSwitchGap = Math.max(...at50.map((run) => run.switchGapMs));
+    const worstScrollGap = Math.max(...at50.map((run) => run.scrollGapMs));
+    const met = (worst: number, target: number) => `${worst.toFixed(0)} ms, worst run: ${worst <= target ? "met" : "missed"}`;
     console.log(
       [
         "",
@@ -204,6 +269,8 @@ test("large JSON answers: Enviar until the pretty view is drawn, and the longest
         `Target: no main-thread block over ${TARGET_BLOCK_MS} ms while a 50 MB answer is read, drawn and switched (${worstAt50.toFixed(0)} ms: ${
           worstAt50 <= TARGET_BLOCK_MS ? "met" : "missed"
         })`,
+        `Target: switching pretty → raw → hex → Base64 → pretty on 50 MB, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstSwitchGap, TARGET_GAP_MS)})`,
+        `Target: scrolling the 50 MB raw view from its top to its end, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstScrollGap, TARGET_GAP_MS)})`,
       ].join("\n"),
     );
   } finally {

@@ -28,7 +28,7 @@ export function largeJson(megabytes: number): Buffer {
 }
 
 /** Answers "/json/<MB>" on the loopback interface with a JSON body of that size, to any origin. */
-export function startLargeJsonServer(sizes: readonly number[]): Promise<{ server: Server; url: string }> {
+export function startLargeJsonServer(sizes: readonly number[]): Promise<{ server: Server; url: string; bodies: ReadonlyMap<string, Buffer> }> {
   const bodies = new Map(sizes.map((size) => [String(size), largeJson(size)]));
   const server = createServer((request, response) => {
     const size = /^\/json\/(\d+)$/.exec(request.url ?? "")?.[1];
@@ -49,7 +49,7 @@ export function startLargeJsonServer(sizes: readonly number[]): Promise<{ server
     server.listen(0, "127.0.0.1", () => {
       const address = server.address();
       const port = typeof address === "object" && address ? address.port : 0;
-      resolve({ server, url: `http://127.0.0.1:${port}` });
+      resolve({ server, url: `http://127.0.0.1:${port}`, bodies });
     });
   });
 }

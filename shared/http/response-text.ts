@@ -1,4 +1,5 @@
 import { queryBody } from "./body/hold-body";
+import { utf8Bytes } from "./byte-size";
 import type { BodyFormat, BodyView, ResponseTab } from "./response-format";
 import type { ResponseSnapshot } from "./send-types";
 
@@ -23,6 +24,16 @@ export async function responseViewText(tab: ResponseTab, response: ResponseSnaps
     return `${cookies.length > 0 ? cookies.join("\n") : "(sin cookies visibles)"}\n`;
   }
   return queryBody(response.body, { kind: "view-text", view, format });
+}
+
+/**
+ * `responseViewText` as UTF-8 bytes. A large body's view is written and encoded in the body worker:
+ * the page never builds the string of tens of millions of characters that a hex dump can be, nor
+ * encodes it (a blob made from such a string held Chromium's page for 1.6 s).
+ */
+export async function responseViewBytes(tab: ResponseTab, response: ResponseSnapshot, view: BodyView, format: BodyFormat): Promise<Uint8Array> {
+  if (tab !== "body") return utf8Bytes(await responseViewText(tab, response, view, format));
+  return queryBody(response.body, { kind: "view-bytes", view, format });
 }
 
 const formatExtensions: Record<BodyFormat, string> = {

@@ -4,18 +4,22 @@ import { isDesktopShell } from "./desktop-shell";
 
 export type SaveOutcome = "saved" | "downloaded" | "cancelled";
 
-async function saveThroughShell(text: string, fileName: string): Promise<SaveOutcome> {
+/** A text, or the UTF-8 bytes of one. */
+export type SavedContent = string | Uint8Array;
+
+async function saveThroughShell(content: SavedContent, fileName: string): Promise<SaveOutcome> {
   const chosen = await invoke<unknown>("plugin:dialog|save", { options: { title: "Guardar respuesta", defaultPath: fileName } });
   if (chosen === null || chosen === undefined) return "cancelled";
   if (typeof chosen !== "string") throw new Error("El diálogo de guardado devolvió una ruta inválida");
   // The dialog admitted exactly this path to the file plugin's scope.
   // A byte array of the page's own realm: the wire turns only those into Base64.
-  await invoke("plugin:fs|write_text_file", { path: chosen, data: new Uint8Array(utf8Bytes(text)) });
+  await invoke("plugin:fs|write_text_file", { path: chosen, data: new Uint8Array(typeof content === "string" ? utf8Bytes(content) : content) });
   return "saved";
 }
 
-function downloadInBrowser(text: string, fileName: string): SaveOutcome {
-  const url = URL.createObjectURL(new Blob([text], { type: "text/plain;charset=utf-8" }));
+function downloadInBrowser(content: SavedContent, fileName: string): SaveOutcome {
+  // A blob copies bytes as they are; from a string it would encode them on the page first.
+  const url = URL.createObjectURL(new Blob([content as BlobPart], { type: "text/plain;charset=utf-8" }));
   const link = document.createElement("a");
   link.href = url;
   link.download = fileName;
@@ -31,7 +35,7 @@ function downloadInBrowser(text: string, fileName: string): SaveOutcome {
 }
 
 /** Writes the text to a file the user picks in the desktop shell, or starts a download in the browser. */
-export function saveResponseToFile(text: string, fileName: string): Promise<SaveOutcome> {
-  if (isDesktopShell()) return saveThroughShell(text, fileName);
-  return Promise.resolve().then(() => downloadInBrowser(text, fileName));
+export function saveResponseToFile(content: SavedContent, fileName: string): Promise<SaveOutcome> {
+  if (isDesktopShell()) return saveThroughShell(content, fileName);
+  return Promise.resolve().then(() => downloadInBrowser(content, fileName));
 }

@@ -1,7 +1,7 @@
 import { bytesToBase64 } from "../base64";
 import { HEX_BYTES_PER_LINE, hexDumpLine } from "../hex-dump";
 import type { BodyFormat, BodyView } from "../response-format";
-import { bodyViewText } from "./body-view-text";
+import { bodyViewBytes, bodyViewText } from "./body-view-text";
 import type { DecodedBody } from "./decoded-body";
 import { jsonContainerSummary, jsonEntries, type JsonContainerSummary, type JsonEntriesPage } from "./json-entries";
 
@@ -15,20 +15,26 @@ export type DumpKind = "hex" | "base64";
 /** What a view asks of a body; every answer is a plain value the worker can post. */
 export type BodyQuery =
   | { kind: "text"; source: TextSource; end: number }
+  | { kind: "text-rows"; source: TextSource; columns: number; first: number; count: number }
   | { kind: "json-root" }
   | { kind: "json-entries"; path: string[]; count: number }
   | { kind: "dump-lines"; dump: DumpKind; first: number; count: number }
-  | { kind: "view-text"; view: BodyView; format: BodyFormat };
+  | { kind: "view-text"; view: BodyView; format: BodyFormat }
+  | { kind: "view-bytes"; view: BodyView; format: BodyFormat };
 
 export interface BodyAnswers {
   /** The text's first `end` code units, and its whole length. */
   text: { text: string; length: number };
+  /** The rows from `first` on (fewer near the end) of the text wrapped at `columns`, and how many it has. */
+  "text-rows": { first: number; rows: string[]; rowCount: number };
   /** The parsed body when it is a JSON object or array, else null. */
   "json-root": { container: JsonContainerSummary | null };
   "json-entries": JsonEntriesPage;
   /** The lines from `first` on; fewer near the end. */
   "dump-lines": { first: number; lines: string[] };
   "view-text": string;
+  /** The view's text as UTF-8, which a copy or a file takes without the page ever building the string. */
+  "view-bytes": Uint8Array;
 }
 
 export type BodyAnswer<Query extends BodyQuery> = BodyAnswers[Query["kind"]];
@@ -62,6 +68,11 @@ function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnsw
       const text = sourceText(body, query.source);
       return { text: query.end >= text.length ? text : text.slice(0, query.end), length: text.length };
     }
+    case "text-rows": {
+      const rows = body.rowsOf(query.source);
+      const columns = Math.max(1, Math.floor(query.columns));
+      return { first: query.first, rows: rows.rows(columns, query.first, query.count), rowCount: rows.rowCount(columns) };
+    }
     case "json-root":
       return { container: jsonContainerSummary(body.json) };
     case "json-entries":
@@ -70,6 +81,8 @@ function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnsw
       return dumpLines(body, query.dump, query.first, query.count);
     case "view-text":
       return bodyViewText(body, query.view, query.format);
+    case "view-bytes":
+      return bodyViewBytes(body, query.view, query.format);
   }
 }
 

@@ -1,4 +1,5 @@
 import { bytesToBase64 } from "../base64";
+import { utf8Bytes } from "../byte-size";
 import { hexDumpBytes } from "../hex-dump";
 import type { BodyFormat, BodyView } from "../response-format";
 import type { DecodedBody } from "./decoded-body";
@@ -10,4 +11,10 @@ export function bodyViewText(body: DecodedBody, view: BodyView, format: BodyForm
   if (view === "base64") return text === "" ? "" : bytesToBase64(body.utf8);
   if (view === "pretty" && format === "json") return text.trim() === "" ? "" : body.prettyJson;
   return text;
+}
+
+/** The same text as UTF-8 bytes; the raw text's are the body's own, encoded once. */
+export function bodyViewBytes(body: DecodedBody, view: BodyView, format: BodyFormat): Uint8Array {
+  if (view === "raw" || view === "preview" || (view === "pretty" && format !== "json")) return body.utf8;
+  return utf8Bytes(bodyViewText(body, view, format));
 }

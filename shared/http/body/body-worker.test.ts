@@ -65,11 +65,21 @@ describe("the body worker against the main-thread formatter", () => {
     for (const view of views) {
       for (const format of formats) {
         expect(await worker.channel.query(id, { kind: "view-text", view, format })).toBe(mainThreadViewText(text, view, format));
+        const bytes = await worker.channel.query(id, { kind: "view-bytes", view, format });
+        expect(new TextDecoder().decode(bytes)).toBe(mainThreadViewText(text, view, format));
       }
     }
     expect(await worker.channel.query(id, { kind: "text", source: "body", end: 5 })).toEqual({ text: text.slice(0, 5), length: text.length });
     const pretty = prettyJsonIfJson(text, "json");
     expect(await worker.channel.query(id, { kind: "text", source: "pretty-json", end: 1e9 })).toEqual({ text: pretty, length: pretty.length });
+
+    for (const columns of [1, 7, 120]) {
+      const rows = await worker.channel.query(id, { kind: "text-rows", source: "body", columns, first: 0, count: 1e9 });
+      expect(rows.rows.join("")).toBe(text);
+      expect(rows.rowCount).toBe(rows.rows.length);
+      const prettyRows = await worker.channel.query(id, { kind: "text-rows", source: "pretty-json", columns, first: 1, count: 3 });
+      expect(prettyRows).toEqual(answerOnPage(pageBody(text), { kind: "text-rows", source: "pretty-json", columns, first: 1, count: 3 }));
+    }
 
     const byteLength = utf8ByteLength(text);
     const hexLines = await worker.channel.query(id, { kind: "dump-lines", dump: "hex", first: 0, count: dumpLineCount("hex", byteLength) });

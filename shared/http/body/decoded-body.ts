@@ -1,6 +1,8 @@
 import { utf8ByteLength, utf8Bytes } from "../byte-size";
 import { parseJsonText } from "../response-format";
 import { isBlob, type BodyBytes } from "./body-worker-protocol";
+import type { TextSource } from "./body-query";
+import { TextRows } from "./text-rows";
 
 const NOT_PARSED = Symbol("not parsed");
 
@@ -13,6 +15,7 @@ export class DecodedBody {
   #utf8: Uint8Array | null;
   #json: { value: unknown } | undefined | typeof NOT_PARSED = NOT_PARSED;
   #prettyJson: string | null = null;
+  readonly #rows = new Map<TextSource, TextRows>();
 
   constructor(text: string, utf8: Uint8Array | null = null) {
     this.text = text;
@@ -42,6 +45,16 @@ export class DecodedBody {
       this.#prettyJson = parsed ? `${JSON.stringify(parsed.value, null, 2)}\n` : this.text;
     }
     return this.#prettyJson;
+  }
+
+  /** The rows of the text or of its pretty-printed JSON, indexed the first time a view asks. */
+  rowsOf(source: TextSource): TextRows {
+    let rows = this.#rows.get(source);
+    if (!rows) {
+      rows = new TextRows(source === "pretty-json" ? this.prettyJson : this.text);
+      this.#rows.set(source, rows);
+    }
+    return rows;
   }
 }
 

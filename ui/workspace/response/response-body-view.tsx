@@ -3,11 +3,11 @@ import { dumpLineCount, type DumpKind, type TextSource } from "@/shared/http/bod
 import type { ResponseBody } from "@/shared/http/body/response-body";
 import type { BodyFormat, BodyView } from "@/shared/http/response-format";
 import { Empty, Failed, Preparing } from "./body-status";
-import { HighlightedCode } from "./highlighted-code";
+import type { HighlightedFormat } from "./highlighted-rows";
 import { JsonTree } from "./json-tree";
-import { PagedText } from "./paged-text";
 import { useBodyAnswer } from "./use-body-answer";
 import { DRAWN_LINES, VirtualLines } from "./virtual-lines";
+import { WrappedText } from "./wrapped-text";
 
 const PREVIEW_NOTICE =
   "Vista Preview renderiza HTML. El formato seleccionado es distinto; igualmente se muestra el documento (solo confiable si el cuerpo es HTML).";
@@ -17,11 +17,7 @@ const PREVIEW_NOTICE =
 const DUMP_WINDOW_LINES = DRAWN_LINES * 2;
 
 function PreformattedText({ body }: { body: ResponseBody }) {
-  return (
-    <PagedText body={body} source="body">
-      {(shown) => <pre className="m-0 overflow-auto whitespace-pre-wrap break-all rounded-md bg-black/30 p-3 font-mono text-xs">{shown}</pre>}
-    </PagedText>
-  );
+  return <WrappedText body={body} source="body" label="Texto del cuerpo" />;
 }
 
 /** The hex or Base64 lines of the body's UTF-8 bytes, drawn only where they show. */
@@ -32,12 +28,17 @@ function DumpView({ body, dump, label }: { body: ResponseBody; dump: DumpKind; l
   if (body.byteLength === 0) return <Empty />;
   if (failure) return <Failed text={failure} />;
   if (!answer) return <Preparing />;
-  const line = (index: number) => answer.lines[index - answer.first] ?? "";
+  const count = dumpLineCount(dump, body.byteLength);
+  const line = (index: number) => {
+    const text = answer.lines[index - answer.first];
+    if (text === undefined) return "";
+    return index < count - 1 ? `${text}\n` : text;
+  };
   const follow = (firstDrawn: number) => {
     const start = Math.floor(firstDrawn / DRAWN_LINES) * DRAWN_LINES;
     if (start !== first) setLineWindow({ body, first: start });
   };
-  return <VirtualLines label={label} count={dumpLineCount(dump, body.byteLength)} line={line} onFirstLine={follow} />;
+  return <VirtualLines label={label} count={count} line={line} onFirstLine={follow} />;
 }
 
 function PreviewView({ body, format }: { body: ResponseBody; format: BodyFormat }) {
@@ -55,12 +56,8 @@ function PreviewView({ body, format }: { body: ResponseBody; format: BodyFormat 
   );
 }
 
-function HighlightedText({ body, format, source }: { body: ResponseBody; format: BodyFormat; source: TextSource }) {
-  return (
-    <PagedText body={body} source={source}>
-      {(shown) => <HighlightedCode text={shown === "" ? " " : shown} format={format} />}
-    </PagedText>
-  );
+function HighlightedText({ body, format, source }: { body: ResponseBody; format: HighlightedFormat; source: TextSource }) {
+  return <WrappedText body={body} source={source} format={format} label="Cuerpo resaltado" />;
 }
 
 /** JSON as a tree when it is an object or an array, else its pretty-printed text. */

@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { toast } from "sonner";
@@ -9,6 +9,7 @@ import { ChannelWorker } from "@/shared/testing/channel-worker";
 import { resolveTemplate, type VariableMap } from "@/shared/collections/variables";
 import { freshEditorState, type EditorState } from "@/shared/request/editor-state";
 import { ResponseViewer } from "./response-viewer";
+import { FALLBACK_COLUMNS } from "./use-text-columns";
 import { SendButton, SendErrorLine } from "./send-button";
 import { useSendRequest } from "./use-send-request";
 
@@ -54,6 +55,12 @@ function renderBuilder(initial: Partial<EditorState> = {}, variables?: VariableM
     </>,
   );
   return user;
+}
+
+/** Drags the region's scroll bar to its end, as far as the box scrolls. */
+function dragToEnd(region: HTMLElement) {
+  const content = parseFloat((region.firstElementChild as HTMLElement).style.height);
+  fireEvent.scroll(region, { target: { scrollTop: content - parseFloat(region.style.height) } });
 }
 
 afterEach(() => {
@@ -296,9 +303,15 @@ describe("large answers", () => {
     await user.click(within(tree).getByRole("button", { name: `Mostrar 100 más de ${items.length - 100}` }));
     await waitFor(() => expect(within(tree).getAllByRole("listitem")).toHaveLength(1 + 200));
 
+    // The raw text comes a screen at a time; dragging the scroll bar to its end shows the end.
     await user.selectOptions(screen.getByLabelText("Vista"), "raw");
-    expect(await screen.findByRole("button", { name: /^Mostrar más/ })).toBeInTheDocument();
-    expect(screen.getByRole("tabpanel").querySelector("pre")!.textContent).toBe(body.slice(0, 64_000));
+    const raw = await screen.findByRole("region", { name: "Texto del cuerpo" });
+    const shown = () => raw.querySelector("pre")!.textContent!;
+    expect(shown().length).toBeGreaterThan(0);
+    expect(shown().length).toBeLessThan(body.length / 10);
+    expect(body.startsWith(shown())).toBe(true);
+    dragToEnd(raw);
+    await waitFor(() => expect(body.endsWith(shown()) && shown().endsWith("]")).toBe(true));
 
     await user.selectOptions(screen.getByLabelText("Vista"), "hex");
     const dump = await screen.findByRole("region", { name: "Volcado hexadecimal" });
@@ -307,5 +320,64 @@ describe("large answers", () => {
     await user.click(screen.getByRole("button", { name: "Copiar respuesta" }));
     await waitFor(() => expect(writeText).toHaveBeenCalledTimes(1));
     expect((writeText.mock.calls[0] as unknown as [string])[0].split("\n", 1)[0]).toBe(`00000000  ${"5b 30 2c 31 2c 32 2c 33 2c 34 2c 35 2c 36 2c 37"}  |[0,1,2,3,4,5,6,7|`);
+  });
+
+  it.each([
+    ["XML", "application/xml", `<root>${'<item id="1">texto &amp; más</item>'.repeat(200)}</root>`, ".token.tag"],
+    ["JavaScript", "text/javascript", 'function f(a){return "x"+a;}'.repeat(300), ".token.keyword"],
+    ["Markdown", "text/markdown", "# Título **negrita** _cursiva_ `código` ".repeat(200), ".token.title"],
+  ])("wraps a minified %s body at the view's width in the pretty view and colours it", async (_name, type, body, token) => {
+    answering({ headers: { "content-type": type }, body });
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    const view = await screen.findByRole("region", { name: "Cuerpo resaltado" });
+    const rows = [...view.querySelectorAll("pre > span")].map((row) => row.textContent!);
+    expect(rows.length).toBeGreaterThan(10);
+    expect(rows.every((row) => row.length <= FALLBACK_COLUMNS)).toBe(true);
+    expect(body.startsWith(rows.join(""))).toBe(true);
+    await waitFor(() => expect(view.querySelector(token)).not.toBeNull());
+    // Coloured, the rows read the same.
+    expect([...view.querySelectorAll("pre > span")].map((row) => row.textContent!)).toEqual(rows);
+  });
+
+  it("shows that a copy of a large view works until the clipboard has it", async () => {
+    vi.stubGlobal("Worker", ChannelWorker);
+    const body = "\u0001".repeat(PAGE_BODY_LIMIT_BYTES + 1);
+    answering({ headers: { "content-type": "application/octet-stream" }, body });
+    const user = renderBuilder();
+    // The engine's clipboard item: it takes the content while it is still being written.
+    class FakeClipboardItem {
+      constructor(readonly items: Record<string, Promise<Blob>>) {}
+    }
+    vi.stubGlobal("ClipboardItem", FakeClipboardItem);
+    let written: () => void = () => undefined;
+    const write = vi.fn((items: FakeClipboardItem[]) => {
+      void items;
+      return new Promise<void>((resolve) => (written = resolve));
+    });
+    Object.defineProperty(navigator, "clipboard", { value: { write, writeText: vi.fn() }, configurable: true });
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await screen.findByText("Status 200");
+    await user.selectOptions(screen.getByLabelText("Vista"), "hex");
+
+    const copy = screen.getByRole("button", { name: "Copiar respuesta" });
+    await user.click(copy);
+    expect(await screen.findByText("Copiando respuesta…")).toBeInTheDocument();
+    expect(copy).toHaveAttribute("aria-busy", "true");
+    expect(copy).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Descargar" })).toBeDisabled();
+
+    await waitFor(() => expect(write).toHaveBeenCalledTimes(1));
+    const blob = await write.mock.calls[0]![0][0]!.items["text/plain"]!;
+    const copied = await blob.text();
+    expect(copied.split("\n", 1)[0]).toBe(`00000000  ${"01 ".repeat(16).trimEnd()}  |${".".repeat(16)}|`);
+    // Full lines of 77 characters and a break; the last holds one byte.
+    expect(copied.length).toBe(Math.ceil(body.length / 16) * 78 - 1 - 15);
+    expect(screen.getByText("Copiando respuesta…")).toBeInTheDocument();
+    written();
+    expect(await screen.findByText("Copiado al portapapeles")).toBeInTheDocument();
+    expect(screen.queryByText("Copiando respuesta…")).not.toBeInTheDocument();
+    expect(copy).toBeEnabled();
+    expect(copy).toHaveAttribute("aria-busy", "false");
   });
 });
