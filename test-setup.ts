@@ -3,10 +3,11 @@ import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 
 // The one time-out of every wait in these tests (findBy…, waitFor). Page code loads before the tests
-// (app/test/render-app.tsx), so a wait covers only renders and the fake network; on a machine whose
-// cores native builds share, those alone can outlast Testing Library's one-second default. A page
-// that never shows what a test waits for still fails, five seconds in.
-configure({ asyncUtilTimeout: 5_000 });
+// (app/test/render-app.tsx), so a wait covers only renders and the fake network; yet the first render
+// of the workspace in a file took 4 s in one wait at a load average of 40 on 8 cores, far beyond
+// Testing Library's one-second default. A page that never shows what a test waits for still fails,
+// with what the wait last saw, before the test's own time-out (vite.config.ts) cuts it short.
+configure({ asyncUtilTimeout: 10_000 });
 
 afterEach(() => {
   cleanup();
