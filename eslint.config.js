@@ -15,4 +15,14 @@ export default tseslint.config(
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", varsIgnorePattern: "^_" }],
     },
   },
+  {
+    // Vitest's own wait has a fixed one-second default that no suite setting changes.
+    files: ["**/*.test.{ts,tsx}"],
+    rules: {
+      "no-restricted-properties": [
+        "error",
+        { object: "vi", property: "waitFor", message: "Use Testing Library's waitFor: its time-out is the suite's one wait setting (test-setup.ts)." },
+      ],
+    },
+  },
 );

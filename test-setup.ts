@@ -2,9 +2,12 @@ import "@testing-library/jest-dom/vitest";
 import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 
-// Pages load their code on first visit; the first test to open one waits for the module graph to
-// transform, which takes longer than Testing Library's one-second default on a busy machine.
-configure({ asyncUtilTimeout: 5_000 });
+// The one time-out of every wait in these tests (findBy…, waitFor). Page code loads before the tests
+// (app/test/render-app.tsx), so a wait covers only renders and the fake network; yet the first render
+// of the workspace in a file took 4 s in one wait at a load average of 40 on 8 cores, far beyond
+// Testing Library's one-second default. A page that never shows what a test waits for still fails,
+// with what the wait last saw, before the test's own time-out (vite.config.ts) cuts it short.
+configure({ asyncUtilTimeout: 10_000 });
 
 afterEach(() => {
   cleanup();

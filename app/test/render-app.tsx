@@ -7,6 +7,12 @@ import type { SessionUser } from "@/shared/session/session-user";
 import { useContextMenuStore } from "@/shared/stores/context-menu-store";
 import { useUpdateNoticeStore } from "@/shared/stores/update-notice-store";
 
+// Pages load their code on first visit. In a test that first visit would put the loading of a whole
+// module graph, seconds on a busy machine, inside a wait meant for the page's own behaviour; so the
+// code of every page loads here, with the test file's imports, and the waits time only the page.
+const pageModules = import.meta.glob(["../**/page.tsx", "../**/layout.tsx"]);
+await Promise.all(Object.values(pageModules).map((load) => load()));
+
 export interface RenderAppOptions {
   /** A signed-in session; without it the app starts as a visitor. */
   session?: { token: string | null; user: SessionUser | null };

@@ -10,11 +10,6 @@ import { collection, PRIVATE_ID, serveWorkspace, sidebarTree, storedRequest, TEA
 const session = { token: "tok", user: sessionUser() };
 let backend: FakeBackend;
 
-// The route's code loads on its first visit; loading it here keeps that wait out of the first test.
-beforeAll(async () => {
-  await Promise.all([import("./layout"), import("./page")]);
-}, 60_000);
-
 beforeEach(() => {
   resetStores();
   backend = installFakeBackend();

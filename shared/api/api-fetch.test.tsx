@@ -11,9 +11,6 @@ import { resetStores } from "@/shared/testing/reset-stores";
 import { apiFetch } from "./api-fetch";
 import { isMutatingMethod } from "./http-method";
 
-/** Notifications mount asynchronously; a busy machine can take longer than the default second. */
-const NOTICE_WAIT = { timeout: 5_000 };
-
 const ORG_A = "aaaaaaaaaaaaaaaaaaaaaaaa";
 const ORG_B = "bbbbbbbbbbbbbbbbbbbbbbbb";
 const VERSION_A = `GET /organizations/${ORG_A}/version`;
@@ -285,7 +282,7 @@ describe("the sync notice and the method rule", () => {
   it("shows the neutral sync notice", async () => {
     render(<Toaster />);
     showSyncNotice();
-    expect(await screen.findByText(SYNC_NOTICE_MESSAGE, {}, NOTICE_WAIT)).toBeInTheDocument();
+    expect(await screen.findByText(SYNC_NOTICE_MESSAGE)).toBeInTheDocument();
   });
 
   it.each([

@@ -1,3 +1,4 @@
+import { waitFor } from "@testing-library/react";
 import { toast } from "sonner";
 import { defaultEditorSnapshot, type EditorSnapshot } from "@/shared/stores/editor-snapshot";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
@@ -124,7 +125,7 @@ describe("saveAll", () => {
     let answer: (response: Response) => void = () => {};
     backend.on("POST /collections/c1/requests", () => new Promise<Response>((resolve) => (answer = resolve)));
     const first = saveAll();
-    await vi.waitFor(() => expect(backend.calls).toHaveLength(1));
+    await waitFor(() => expect(backend.calls).toHaveLength(1));
     await saveAll();
     answer(created("n1"));
     await first;

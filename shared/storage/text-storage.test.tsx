@@ -7,9 +7,6 @@ import { resetStores } from "@/shared/testing/reset-stores";
 import { STORAGE_WRITE_FAILED_MESSAGE, resetStorageWriteNoticeForTests } from "./storage-write-notice";
 import { localTextStorage } from "./text-storage";
 
-/** Notifications mount asynchronously; a busy machine can take longer than the default second. */
-const NOTICE_WAIT = { timeout: 5_000 };
-
 function quotaExceeded(): never {
   throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
 }
@@ -33,7 +30,7 @@ describe("browser storage that refuses writes", () => {
 
     expect(useRequestDraftsStore.getState().drafts.map((draft) => draft.id)).toEqual(["d2", "d1"]);
     expect(useWorkspaceNavStore.getState().privateSidebarExpanded).toBe(false);
-    expect(await screen.findAllByText(STORAGE_WRITE_FAILED_MESSAGE, {}, NOTICE_WAIT)).toHaveLength(1);
+    expect(await screen.findAllByText(STORAGE_WRITE_FAILED_MESSAGE)).toHaveLength(1);
     // The stored text keeps its previous content.
     expect(localStorage.getItem("quarnhub-request-drafts-v1")).toBe(
       '{"state":{"drafts":[],"requestBuffers":[]},"version":0}',
@@ -48,6 +45,6 @@ describe("browser storage that refuses writes", () => {
     expect(localTextStorage.getItem("quarnhub-auth")).toBeNull();
     expect(() => localTextStorage.setItem("quarnhub-auth", "{}")).not.toThrow();
     expect(() => localTextStorage.removeItem("quarnhub-auth")).not.toThrow();
-    expect(await screen.findAllByText(STORAGE_WRITE_FAILED_MESSAGE, {}, NOTICE_WAIT)).toHaveLength(1);
+    expect(await screen.findAllByText(STORAGE_WRITE_FAILED_MESSAGE)).toHaveLength(1);
   });
 });

@@ -1,3 +1,4 @@
+import { waitFor } from "@testing-library/react";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { duplicateCollection, duplicatedCollectionNotice } from "./duplicate-collection";
@@ -106,11 +107,11 @@ describe("duplicateCollection", () => {
       release = () => resolve(jsonResponse({ request: { id: "x" } }, 201));
     }));
     const running = duplicateCollection("tok", "ws1", "c1");
-    await vi.waitFor(() => expect(backend.routes()).toHaveLength(4));
+    await waitFor(() => expect(backend.routes()).toHaveLength(4));
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(backend.routes()).toHaveLength(4);
     release();
-    await vi.waitFor(() => expect(backend.routes()).toHaveLength(5));
+    await waitFor(() => expect(backend.routes()).toHaveLength(5));
     release();
     await running;
   });

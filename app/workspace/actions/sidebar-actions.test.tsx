@@ -1,4 +1,4 @@
-import { act, render, screen, within } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createMemoryRouter, RouterProvider, useLocation } from "react-router";
 import { toast } from "sonner";
@@ -319,7 +319,7 @@ describe("the new-collection field", () => {
     expect(backend.calls.find((call) => call.method === "POST")).toMatchObject({ path: "/collections" });
     expect(JSON.parse(String(backend.calls.at(-1)?.body))).toEqual({ name: "Pagos" });
     expect(backend.calls.at(-1)?.headers.get("X-Workspace-Id")).toBe(PRIVATE);
-    await vi.waitFor(() => expect(host.loadWorkspaceCollections).toHaveBeenCalledWith(PRIVATE));
+    await waitFor(() => expect(host.loadWorkspaceCollections).toHaveBeenCalledWith(PRIVATE));
     expect(screen.getByRole("button", { name: "Creando…" })).toBeDisabled();
     await act(async () => finishReload());
     expect(fieldOf(PRIVATE)).not.toBeInTheDocument();
@@ -335,7 +335,7 @@ describe("the new-collection field", () => {
     const { user, host } = renderSidebar();
     await user.click(screen.getByRole("button", { name: "+ privado" }));
     await user.type(fieldOf(PRIVATE)!, "Pagos{Enter}");
-    await vi.waitFor(() => expect(host.setErrorLine).toHaveBeenCalledWith(text));
+    await waitFor(() => expect(host.setErrorLine).toHaveBeenCalledWith(text));
     expect(fieldOf(PRIVATE)).toHaveValue("Pagos");
     expect(screen.getByRole("button", { name: "Crear" })).toBeEnabled();
   });
@@ -381,7 +381,7 @@ describe("deleting a request and closing a draft", () => {
     const refreshes = recordRefreshes();
     const { user } = renderSidebar();
     await user.click(screen.getByRole("button", { name: "Eliminar request" }));
-    await vi.waitFor(() => expect(refreshes).toEqual([{ workspaceId: PRIVATE, collectionId: "c1" }]));
+    await waitFor(() => expect(refreshes).toEqual([{ workspaceId: PRIVATE, collectionId: "c1" }]));
     expect(backend.routes()).toEqual(["DELETE /collections/c1/requests/r1"]);
     expect(backend.calls[0]?.headers.get("X-Workspace-Id")).toBe(PRIVATE);
     expect(useRequestDraftsStore.getState().getRequestBuffer("r1")).toBeUndefined();
@@ -393,7 +393,7 @@ describe("deleting a request and closing a draft", () => {
     act(() => nav().selectSidebarRequest(PRIVATE, "c1", "r2"));
     const { user } = renderSidebar();
     await user.click(screen.getByRole("button", { name: "Eliminar request" }));
-    await vi.waitFor(() => expect(backend.calls).toHaveLength(1));
+    await waitFor(() => expect(backend.calls).toHaveLength(1));
     expect(nav().selectedRequestId).toBe("r2");
   });
 
@@ -405,7 +405,7 @@ describe("deleting a request and closing a draft", () => {
     storeBuffer("r1", "c1", true);
     const { user, host } = renderSidebar();
     await user.click(screen.getByRole("button", { name: "Eliminar request" }));
-    await vi.waitFor(() => expect(host.setErrorLine).toHaveBeenCalledWith(text));
+    await waitFor(() => expect(host.setErrorLine).toHaveBeenCalledWith(text));
     expect(useRequestDraftsStore.getState().getRequestBuffer("r1")).toBeDefined();
     expect(screen.queryByRole("listitem")).not.toBeInTheDocument();
   });
@@ -534,7 +534,7 @@ describe("the request menu", () => {
     const { user } = renderSidebar();
     await user.click(within(await openMenuOf(user, "Login")).getByRole("menuitem", { name: "Eliminar" }));
     expect(window.confirm).toHaveBeenCalledOnce();
-    await vi.waitFor(() => expect(backend.routes()).toEqual(["DELETE /collections/c1/requests/r1"]));
+    await waitFor(() => expect(backend.routes()).toEqual(["DELETE /collections/c1/requests/r1"]));
   });
 
   it.each([
@@ -687,7 +687,7 @@ describe("the team deletion dialog", () => {
     expect(backend.calls.map((call) => [call.method, call.path, call.headers.get("X-Workspace-Id")])).toEqual([["DELETE", "/teams/t1", null]]);
     expect(host.forgetWorkspaceLists).toHaveBeenCalledWith(TEAM_WS);
     expect(host.loadWorkspaceTree).toHaveBeenCalledOnce();
-    await vi.waitFor(() => expect(nav().collectionsReloadSeq).toBe(1));
+    await waitFor(() => expect(nav().collectionsReloadSeq).toBe(1));
     const drafts = useRequestDraftsStore.getState();
     expect(drafts.drafts.map((draft) => draft.id)).toEqual(["d-mine"]);
     expect(drafts.requestBuffers).toEqual([]);

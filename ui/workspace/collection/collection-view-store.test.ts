@@ -1,3 +1,4 @@
+import { waitFor } from "@testing-library/react";
 import { toast } from "sonner";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
@@ -63,7 +64,7 @@ describe("loadCollection", () => {
     backend.on("GET /collections/c1", () => new Promise<Response>((resolve) => (answer = resolve)));
     const store = createCollectionViewStore();
     const pending = store.getState().loadCollection();
-    await vi.waitFor(() => expect(backend.routes()).toContain("GET /collections/c1"));
+    await waitFor(() => expect(backend.routes()).toContain("GET /collections/c1"));
     useWorkspaceNavStore.getState().selectSidebarCollection("ws1", "c2");
     answer(jsonResponse({ collection }));
     await pending;
@@ -89,7 +90,7 @@ describe("fetchOpenRequest", () => {
 
     await store.getState().loadCollection();
     store.getState().fetchOpenRequest();
-    await vi.waitFor(() => expect(store.getState().openRequest).toMatchObject({ id: "r1", name: "Uno" }));
+    await waitFor(() => expect(store.getState().openRequest).toMatchObject({ id: "r1", name: "Uno" }));
   });
 
   it("drops an answer once its inputs changed", async () => {
@@ -98,7 +99,7 @@ describe("fetchOpenRequest", () => {
     useWorkspaceNavStore.getState().selectSidebarRequest("ws1", "c1", "r1");
     const store = await loadedStore();
     const drop = store.getState().fetchOpenRequest();
-    await vi.waitFor(() => expect(backend.routes()).toContain("GET /collections/c1/requests/r1"));
+    await waitFor(() => expect(backend.routes()).toContain("GET /collections/c1/requests/r1"));
     drop();
     answer(jsonResponse({ request: storedRequest }));
     await new Promise((resolve) => setTimeout(resolve, 0));

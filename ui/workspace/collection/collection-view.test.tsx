@@ -1,4 +1,4 @@
-import { fireEvent, screen, within } from "@testing-library/react";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { renderApp, sessionUser } from "@/app/test/render-app";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useCollectionSettingsSignals } from "@/shared/stores/collection-settings-signals";
@@ -113,11 +113,11 @@ describe("save-all from the view", () => {
   it("saves the edited buffer and fetches the open request again", async () => {
     await openWorkspace(null);
     act(() => useWorkspaceNavStore.getState().selectSidebarRequest("ws1", "c1", "r1"));
-    await vi.waitFor(() => expect(requestFetches()).toBe(1));
+    await waitFor(() => expect(requestFetches()).toBe(1));
 
     act(() => triggerSaveAll());
 
-    await vi.waitFor(() => expect(requestFetches()).toBe(2));
+    await waitFor(() => expect(requestFetches()).toBe(2));
     expect(backend.routes()).toContain("PATCH /collections/c1/requests/r1");
   });
 
