@@ -17,7 +17,7 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["./test-setup.ts"],
-    include: ["app/**/*.test.{ts,tsx}", "shared/**/*.test.{ts,tsx}", "ui/**/*.test.{ts,tsx}"],
+    include: ["app/**/*.test.{ts,tsx}", "shared/**/*.test.{ts,tsx}", "ui/**/*.test.{ts,tsx}", "scripts/**/*.test.mjs"],
     css: false,
     testTimeout: 15_000,
   },

@@ -51,6 +51,8 @@ export const app: FastifyPluginAsync<AppOptions> = fp(
       origin: (origin, done) => done(null, origin === undefined || isAllowedOrigin(origin)),
       methods: ["GET", "POST", "PATCH", "PUT", "DELETE", "OPTIONS"],
       allowedHeaders: ["Authorization", "X-Workspace-Id", "Content-Type"],
+      // Browsers keep a preflight for 5 s without it, so every revisit of a page asked again.
+      maxAge: 600,
     });
     await instance.register(databasePlugin, { file: options.databaseFile });
     await instance.register(mailPlugin, { print: options.printMail ?? true });

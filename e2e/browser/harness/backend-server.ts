@@ -1,4 +1,4 @@
-import { spawn, type ChildProcess } from "node:child_process";
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { join } from "node:path";
 
 export interface RunningBackend {
@@ -27,7 +27,10 @@ function exited(child: ChildProcess): Promise<void> {
  */
 export async function startBackend(projectRoot: string, port: number, databaseFile: string): Promise<RunningBackend> {
   const backendFolder = join(projectRoot, "backend");
-  const child = spawn(process.execPath, ["--import", "tsx", "src/server.ts"], {
+  // The back end runs as scripts/run starts it: one bundled module, made again only when its sources changed.
+  const bundled = spawnSync(process.execPath, [join(projectRoot, "scripts/lib/build-if-changed.mjs"), "backend"], { stdio: "inherit" });
+  if (bundled.status !== 0) throw new Error(`bundling the back end failed with status ${bundled.status ?? bundled.signal}`);
+  const child = spawn(process.execPath, ["dist/server.mjs"], {
     cwd: backendFolder,
     stdio: ["ignore", "inherit", "inherit"],
     env: {

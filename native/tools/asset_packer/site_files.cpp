@@ -6,7 +6,6 @@
 #include <system_error>
 
 namespace quarn::tools {
-namespace {
 
 Result<std::string> read_whole_file(const std::filesystem::path& path) {
   std::ifstream stream(path, std::ios::binary);
@@ -15,8 +14,6 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   if (stream.bad()) return make_error("unreadable", "cannot read " + path.string());
   return content;
 }
-
-}  // namespace
 
 Result<std::vector<SiteFile>> read_site_files(const std::filesystem::path& folder) {
   std::error_code error;

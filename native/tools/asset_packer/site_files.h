@@ -14,6 +14,9 @@ struct SiteFile {
   std::string content;
 };
 
+// The whole content of one file.
+Result<std::string> read_whole_file(const std::filesystem::path& path);
+
 // Every regular file below the folder, at any depth, sorted by key so that builds are reproducible.
 Result<std::vector<SiteFile>> read_site_files(const std::filesystem::path& folder);
 

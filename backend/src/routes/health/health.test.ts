@@ -31,6 +31,7 @@ describe("service checks and common answers", () => {
     });
     expect(answer.headers["access-control-allow-origin"]).toBe(allowed ? origin : undefined);
     if (allowed) {
+      expect(answer.headers["access-control-max-age"]).toBe("600");
       expect(String(answer.headers["access-control-allow-methods"])).toMatch(/PATCH.*DELETE/);
       expect(String(answer.headers["access-control-allow-headers"])).toBe("Authorization, X-Workspace-Id, Content-Type");
     }
