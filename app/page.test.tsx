@@ -1,4 +1,4 @@
-import { screen } from "@testing-library/react";
+import { screen, waitFor } from "@testing-library/react";
 import { renderApp } from "@/app/test/render-app";
 import { resetStores } from "@/shared/testing/reset-stores";
 
@@ -14,7 +14,8 @@ describe("LandingView", () => {
     expect(screen.getByText("Deep Space · Dev-first")).toBeInTheDocument();
 
     await user.click(screen.getByRole("link", { name: link }));
-    expect(location()).toBe(path);
+    // The router moves on once the page's code is there.
+    await waitFor(() => expect(location()).toBe(path));
     expect(await screen.findByRole("form", { name: form })).toBeInTheDocument();
   });
 });

@@ -1,5 +1,5 @@
 import { Link } from "react-router";
-import { buttonVariants } from "@/ui/button";
+import { buttonVariants } from "@/ui/button-variants";
 
 /** The landing page for visitors. */
 export default function LandingView() {

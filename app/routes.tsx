@@ -1,4 +1,4 @@
-import { lazy, Suspense, type ReactNode } from "react";
+import type { ComponentType, ReactNode } from "react";
 import { Outlet, type RouteObject } from "react-router";
 import AuthLayout from "./(auth)/layout";
 import { AuthGuard } from "./guards/auth-guard";
@@ -9,26 +9,26 @@ import { LoadingBoundary } from "./loading-boundary";
 import NotFoundPage from "./not-found";
 import LandingPage from "./page";
 
-// Only the landing page is in the first bundle: the others (the workspace with its code editor and
-// highlighter above all) load when their route is first visited, which keeps start-up short.
-const LoginPage = lazy(() => import("./(auth)/login/page"));
-const RegisterPage = lazy(() => import("./(auth)/register/page"));
-const InvitePage = lazy(() => import("./invite/page"));
-const OrganizationsPage = lazy(() => import("./organizations/page"));
-const PlaygroundPage = lazy(() => import("./playground/page"));
-const VerifyEmailPage = lazy(() => import("./verify-email/page"));
-const WorkspaceLayout = lazy(() => import("./workspace/layout"));
-const WorkspacePage = lazy(() => import("./workspace/page"));
-
-/** The wait for a page's code, which comes from the local asset table: too short to show anything. */
-function PageCode({ children }: { children: ReactNode }) {
-  return <Suspense fallback={null}>{children}</Suspense>;
+/**
+ * Only the landing page is in the first bundle: the others (the workspace with its code editor and
+ * highlighter above all) load when their route is first visited, which keeps start-up short. The
+ * router asks for a page's code as soon as its route matches, before drawing it, and draws the route
+ * once the code is there: no chunk waits for another to render first, and no suspended fallback
+ * holds back a page that is ready.
+ */
+function lazyPage(load: () => Promise<{ default: ComponentType }>, frame: (page: ReactNode) => ReactNode = (page) => page): RouteObject["lazy"] {
+  return async () => {
+    const { default: Page } = await load();
+    return { element: frame(<Page />) };
+  };
 }
 
 /** Every route of the pages, inside the frame; guards listed outermost first. */
 export const appRoutes: RouteObject[] = [
   {
     element: <RootLayout />,
+    // Drawn while the first route's code loads, which comes from the local asset table: too short to show anything.
+    HydrateFallback: () => null,
     children: [
       {
         path: "/",
@@ -46,76 +46,49 @@ export const appRoutes: RouteObject[] = [
           </AuthLayout>
         ),
         children: [
-          {
-            path: "/login",
-            element: (
-              <PageCode>
-                <LoginPage />
-              </PageCode>
-            ),
-          },
-          {
-            path: "/register",
-            element: (
-              <PageCode>
-                <RegisterPage />
-              </PageCode>
-            ),
-          },
+          { path: "/login", lazy: lazyPage(() => import("./(auth)/login/page")) },
+          { path: "/register", lazy: lazyPage(() => import("./(auth)/register/page")) },
         ],
       },
       {
         path: "/verify-email",
-        element: (
-          <AuthGuard redirectUnauthenticatedTo="/login?next=%2Fverify-email">
-            <PageCode>
-              <VerifyEmailPage />
-            </PageCode>
-          </AuthGuard>
+        lazy: lazyPage(
+          () => import("./verify-email/page"),
+          (page) => <AuthGuard redirectUnauthenticatedTo="/login?next=%2Fverify-email">{page}</AuthGuard>,
         ),
       },
       {
         path: "/invite",
-        element: (
-          <LoadingBoundary label="Cargando invitación…">
-            <InvitePage />
-          </LoadingBoundary>
+        lazy: lazyPage(
+          () => import("./invite/page"),
+          (page) => <LoadingBoundary label="Cargando invitación…">{page}</LoadingBoundary>,
         ),
       },
       {
         path: "/organizations",
-        element: (
-          <AuthGuard>
-            <VerificationGuard>
-              <LoadingBoundary label="Cargando…">
-                <OrganizationsPage />
-              </LoadingBoundary>
-            </VerificationGuard>
-          </AuthGuard>
+        lazy: lazyPage(
+          () => import("./organizations/page"),
+          (page) => (
+            <AuthGuard>
+              <VerificationGuard>
+                <LoadingBoundary label="Cargando…">{page}</LoadingBoundary>
+              </VerificationGuard>
+            </AuthGuard>
+          ),
         ),
       },
       {
         path: "/workspace",
-        element: (
-          <AuthGuard>
-            <VerificationGuard>
-              <PageCode>
-                <WorkspaceLayout>
-                  <WorkspacePage />
-                </WorkspaceLayout>
-              </PageCode>
-            </VerificationGuard>
-          </AuthGuard>
+        lazy: lazyPage(
+          () => import("./workspace/route"),
+          (page) => (
+            <AuthGuard>
+              <VerificationGuard>{page}</VerificationGuard>
+            </AuthGuard>
+          ),
         ),
       },
-      {
-        path: "/playground",
-        element: (
-          <PageCode>
-            <PlaygroundPage />
-          </PageCode>
-        ),
-      },
+      { path: "/playground", lazy: lazyPage(() => import("./playground/page")) },
       { path: "*", element: <NotFoundPage /> },
     ],
   },

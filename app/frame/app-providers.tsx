@@ -1,24 +1,18 @@
 import type { ReactNode } from "react";
 import { ContextMenuBlocker } from "./context-menu/context-menu-blocker";
-import { ContextMenuHost } from "./context-menu/context-menu-host";
-import { DeepLinkRouter } from "./deep-link/deep-link-router";
-import { SaveAllShortcut } from "./save-all/save-all-shortcut";
-import { ToastArea } from "./toast-area";
-import { UpdateChecker } from "./update/update-checker";
-import { UpdateNoticeDialog } from "./update/update-notice-dialog";
+import { useFrameServices } from "./use-frame-services";
 
 /** The frame around every route; stays mounted across client-side navigation. */
 export function AppProviders({ children }: { children: ReactNode }) {
+  const FrameServices = useFrameServices();
   return (
     <>
+      {/* From the first frame on: the web view's own menu must never show. */}
       <ContextMenuBlocker />
-      <ContextMenuHost />
-      <UpdateChecker />
-      <UpdateNoticeDialog />
-      <DeepLinkRouter />
-      <SaveAllShortcut />
       {children}
-      <ToastArea />
+      {/* The loaded module's export: one and the same component on every render. */}
+      {/* eslint-disable-next-line react-hooks/static-components */}
+      {FrameServices ? <FrameServices /> : null}
     </>
   );
 }

@@ -70,7 +70,7 @@ describe("the organisation list", () => {
     fake.on("POST /organizations", jsonResponse({ organization: { id: ORG } }, 201));
     const { user, location } = renderApp("/organizations", { session, fetch: globalThis.fetch });
 
-    await user.type(screen.getByPlaceholderText("Nombre"), "  Acme  ");
+    await user.type(await screen.findByPlaceholderText("Nombre"), "  Acme  ");
     await user.click(screen.getByRole("button", { name: "Crear" }));
 
     await waitFor(() => expect(location()).toBe(`/organizations?org=${ORG}`));
@@ -83,7 +83,7 @@ describe("the organisation list", () => {
     const fake = backend();
     const { user } = renderApp("/organizations", { session, fetch: globalThis.fetch });
 
-    await user.type(screen.getByPlaceholderText("Nombre"), "   ");
+    await user.type(await screen.findByPlaceholderText("Nombre"), "   ");
     await user.click(screen.getByRole("button", { name: "Crear" }));
     expect(fake.routes()).not.toContain("POST /organizations");
   });

@@ -1,6 +1,7 @@
 import { render } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createMemoryRouter, RouterProvider } from "react-router";
+import { loadFrameServices } from "@/app/frame/use-frame-services";
 import { appRoutes } from "@/app/routes";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import type { SessionUser } from "@/shared/session/session-user";
@@ -43,6 +44,12 @@ export function networkDown(): typeof fetch {
     throw new TypeError("Failed to fetch");
   }) as unknown as typeof fetch;
 }
+
+// The document loads the frame's services after its first paint; tests act on a frame that has them,
+// as a user does, so their code is there before the first test mounts the app.
+beforeAll(async () => {
+  await loadFrameServices();
+});
 
 /** Mounts the real frame and route table at `path`, the way the document does. */
 export function renderApp(path = "/", options: RenderAppOptions = {}) {

@@ -128,7 +128,7 @@ describe("WorkspaceShell: failures", () => {
     backend.on("GET /workspaces/tree", jsonResponse(sidebarTree()));
     backend.on("GET /collections", jsonResponse({ error: "Workspace sin acceso" }, 403));
     returnToPrivateWorkspace();
-    expect(await within(sidebar()).findByRole("alert")).toHaveTextContent("Workspace sin acceso");
+    expect(await within(await screen.findByRole("complementary")).findByRole("alert")).toHaveTextContent("Workspace sin acceso");
     expect(within(sidebar()).getByText("Sin colecciones")).toBeInTheDocument();
   });
 
@@ -147,7 +147,7 @@ describe("WorkspaceShell: failures", () => {
   it("keeps the tree area waiting while there is no tree", async () => {
     backend.on("GET /workspaces/tree", jsonResponse({ error: "Caído" }, 503));
     renderApp("/workspace", { session, fetch: globalThis.fetch });
-    expect(await within(sidebar()).findByRole("alert")).toHaveTextContent("Caído");
+    expect(await within(await screen.findByRole("complementary")).findByRole("alert")).toHaveTextContent("Caído");
     expect(within(sidebar()).getByText("Cargando…")).toBeInTheDocument();
   });
 });

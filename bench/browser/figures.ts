@@ -15,3 +15,16 @@ export function runCount(fallback: number): number {
   const asked = Number(process.env.QUARN_BENCH_RUNS ?? fallback);
   return Number.isInteger(asked) ? Math.max(3, asked) : fallback;
 }
+
+/**
+ * Which run a target is judged on: a longest block or gap on the worst run (one stall is what the user
+ * meets), a time or ratio as the target itself states.
+ */
+export type JudgedOn = "worst run" | "median run";
+
+/** "<what> ≤ <target>, judged on the <run>: <figure>, met|missed". */
+export function verdict(what: string, values: readonly number[], target: number, on: JudgedOn, unit = "ms", digits = 0): string {
+  if (values.length === 0) return `${what} ≤ ${target} ${unit}: no runs`;
+  const judged = on === "worst run" ? Math.max(...values) : median(values);
+  return `${what} ≤ ${target} ${unit}, judged on the ${on}: ${judged.toFixed(digits)} ${unit}, ${judged <= target ? "met" : "missed"}`;
+}

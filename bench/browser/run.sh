@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Browser benchmarks in Chromium against the built site; they print figures and never fail on them.
+# Browser benchmarks in Chromium against the built site. They print figures and verdicts and never fail
+# on a missed target; a measured road that fails (an error shown, a page error, a wait past its limit)
+# ends the run at once with the reason and a non-zero status.
 # - large-answer: JSON answers of 1, 10 and 50 MB from a loopback server, sent from the request
 #   builder: Enviar until the pretty view is drawn, the longest main-thread block and frame gap
 #   meanwhile, the view switches and the longest frame gap while switching, a drag of the raw view
 #   from its top to its end with the longest frame gap meanwhile, and the page's JS heap.
+# - sidebar: opening /workspace with 100 collections × 20 requests all expanded until the last row is
+#   drawn, and an empty workspace until its note is, each as a first visit and as a revisit in the same
+#   browser context; the longest blocks meanwhile and while scrolling the tree.
 # - startup: the landing page's first contentful paint against a bare document, alternated.
-#   bench/browser/run.sh [large-answer | startup]
+#   bench/browser/run.sh [large-answer | sidebar | startup]
 # QUARN_BENCH_RUNS sets the runs (at least 3); QUARN_BENCH_OTHER_SITE names another built site that
 # the start-up bench loads in turn with this one (an earlier commit's build, for a before and after).
 set -euo pipefail

@@ -1,12 +1,15 @@
 import type { Browser, Page } from "@playwright/test";
 import { apiBaseUrl, test } from "../../e2e/browser/fixtures";
 import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../../e2e/browser/harness/seed";
+import { pageFailure, withDeadline } from "./deadline";
+import { runCount, spread, verdict } from "./figures";
 
 const COLLECTIONS = 100;
 const REQUESTS_PER_COLLECTION = 20;
-const RUNS = 5;
+const RUNS = runCount(5);
 const SEED_PARALLEL = 16;
-const TARGET_DRAWN_MS = 1500;
+const TARGET_DRAWN_MS = 900;
+const TARGET_EMPTY_MS = 400;
 const TARGET_SCROLL_BLOCK_MS = 100;
 const WAIT_MS = 60_000;
 const SCROLL_STEP_PX = 600;
@@ -46,135 +49,194 @@ async function seedLargeWorkspace(workspace: SeededWorkspace): Promise<void> {
   });
 }
 
-/** A fresh page that opens the workspace used last straight away, recording every long main-thread task. */
-async function pageReturningTo(browser: Browser, workspace: SeededWorkspace): Promise<Page> {
+const TREE = 'nav[aria-label="Navegación del workspace"]';
+/** The sidebar's error line: a tree or list that failed to load, after which the awaited row never comes. */
+const ERROR_LINE = 'aside [role="alert"]';
+
+interface DrawnProbe {
+  selector: string;
+  /** The text the element must hold, when given. */
+  text?: string;
+  /** Keeps the tree scrolled to its end, as a user looking for its last row would: it draws only the rows near its view. */
+  atTreeEnd: boolean;
+  failSelector: string;
+}
+
+interface ProbeWindow {
+  __drawn: Promise<number>;
+  __longTasks: { start: number; duration: number }[];
+}
+
+/**
+ * Runs in the page before its own scripts, in every document the page loads: resolves `__drawn` with
+ * the time from the navigation's start until the element is there and two more frames are drawn, or
+ * rejects at once when the error line appears. It reads the tree's height only in a resize
+ * observer's callback, which runs after the browser's own layout, so the bench forces no layout of
+ * its own inside the time it measures.
+ */
+function installDrawnProbe(probe: DrawnProbe & { tree: string }) {
+  const probeWindow = window as unknown as ProbeWindow;
+  const tasks: ProbeWindow["__longTasks"] = [];
+  probeWindow.__longTasks = tasks;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) tasks.push({ start: entry.startTime, duration: entry.duration });
+  }).observe({ type: "longtask", buffered: true });
+
+  probeWindow.__drawn = new Promise<number>((resolve, reject) => {
+    let tree: Element | null = null;
+    let settled = false;
+    const watched = new WeakSet<Element>();
+    const resized = new ResizeObserver(() => {
+      if (tree && !settled) tree.scrollTop = tree.scrollHeight;
+    });
+    const present = () =>
+      [...document.querySelectorAll(probe.selector)].some((element) => probe.text === undefined || element.textContent === probe.text);
+    const mutations = new MutationObserver(() => {
+      if (settled) return;
+      const failed = document.querySelector(probe.failSelector);
+      if (failed) {
+        settled = true;
+        reject(new Error(`the page shows the error "${failed.textContent ?? ""}"`));
+        return;
+      }
+      if (probe.atTreeEnd) {
+        tree = document.querySelector(probe.tree);
+        for (const child of tree?.children ?? []) {
+          if (watched.has(child)) continue;
+          watched.add(child);
+          resized.observe(child);
+        }
+      }
+      if (!present()) return;
+      settled = true;
+      mutations.disconnect();
+      resized.disconnect();
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
+    });
+    mutations.observe(document, { childList: true, subtree: true, characterData: true });
+  });
+}
+
+/** A fresh context whose pages open the workspace used last straight away, with the probe installed for `probe`. */
+async function pageReturningTo(browser: Browser, workspace: SeededWorkspace, probe: DrawnProbe): Promise<Page> {
   const context = await browser.newContext({ baseURL: process.env.E2E_SITE_URL, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   const envelope = {
     state: { token: workspace.session.token, user: workspace.session.user, rememberMe: true, lastActiveWorkspaceId: workspace.workspaceId },
     version: 0,
   };
-  await page.addInitScript((text) => {
-    window.localStorage.setItem("quarnhub-auth", text);
-    const tasks: { start: number; duration: number }[] = [];
-    (window as unknown as { __longTasks: typeof tasks }).__longTasks = tasks;
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) tasks.push({ start: entry.startTime, duration: entry.duration });
-    }).observe({ type: "longtask", buffered: true });
-  }, JSON.stringify(envelope));
+  await page.addInitScript((text) => window.localStorage.setItem("quarnhub-auth", text), JSON.stringify(envelope));
+  await page.addInitScript(installDrawnProbe, { ...probe, tree: TREE });
   return page;
 }
 
-/**
- * Milliseconds from the start of the navigation until an element matching the selector (and holding
- * the text, when given) is in the page and a frame has been drawn. With `atTreeEnd` the tree is kept
- * scrolled to its end meanwhile, as a user would look for its last row: the tree draws only the
- * rows near its view.
- */
-function timeUntilDrawn(page: Page, selector: string, options: { text?: string; atTreeEnd?: boolean } = {}): Promise<number> {
-  return page.evaluate(
-    async ({ selector, text, atTreeEnd, waitMs }) => {
-      const deadline = performance.now() + waitMs;
-      const present = () => [...document.querySelectorAll(selector)].some((element) => text === undefined || element.textContent === text);
-      await new Promise<void>((resolve, reject) => {
-        const check = () => {
-          if (atTreeEnd) {
-            const tree = document.querySelector('nav[aria-label="Navegación del workspace"]');
-            if (tree) tree.scrollTop = tree.scrollHeight;
-          }
-          if (present()) resolve();
-          else if (performance.now() > deadline) reject(new Error(`${selector} not drawn within ${waitMs} ms`));
-          else requestAnimationFrame(check);
-        };
-        check();
-      });
-      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      return performance.now();
-    },
-    { selector, text: options.text, atTreeEnd: options.atTreeEnd ?? false, waitMs: WAIT_MS },
-  );
+interface Visit {
+  drawnMs: number;
+  /** The longest main-thread task before the element was drawn; 0 when none took over 50 ms. */
+  longestBlockMs: number;
 }
 
-const longestTaskUntil = (page: Page, until: number) =>
-  page.evaluate((until) => {
-    const tasks = (window as unknown as { __longTasks: { start: number; duration: number }[] }).__longTasks;
-    return Math.max(0, ...tasks.filter((task) => task.start < until).map((task) => task.duration));
-  }, until);
+/** Loads /workspace in the page (a first visit or, in the same context, a revisit) and waits for the probe. */
+async function visit(page: Page, failure: Promise<never>): Promise<Visit> {
+  const response = await withDeadline(page.goto("/workspace"), WAIT_MS, "loading /workspace", failure);
+  if (!response?.ok()) throw new Error(`bench: /workspace answered ${response?.status() ?? "nothing"}`);
+  const measured = page.evaluate(async () => {
+    const probeWindow = window as unknown as ProbeWindow;
+    const drawnMs = await probeWindow.__drawn;
+    const before = probeWindow.__longTasks.filter((task) => task.start < drawnMs);
+    return { drawnMs, longestBlockMs: Math.max(0, ...before.map((task) => task.duration)) };
+  });
+  return withDeadline(measured, WAIT_MS, "drawing the awaited element of /workspace", failure);
+}
 
 /** Scrolls the tree from top to bottom with the mouse wheel, a screenful at a time, and gives the longest main-thread task meanwhile. */
-async function longestTaskWhileScrolling(page: Page): Promise<number> {
-  const tree = page.getByRole("navigation", { name: "Navegación del workspace" });
-  await tree.evaluate((element) => {
-    element.scrollTop = 0;
-    return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-  });
+async function longestTaskWhileScrolling(page: Page, failure: Promise<never>): Promise<number> {
+  const tree = page.locator(TREE);
+  await withDeadline(
+    tree.evaluate((element) => {
+      element.scrollTop = 0;
+      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    }),
+    WAIT_MS,
+    "scrolling the tree to its top",
+    failure,
+  );
   await tree.hover();
   const started = await page.evaluate(() => performance.now());
   const atBottom = () => tree.evaluate((element) => element.scrollTop + element.clientHeight >= element.scrollHeight - 1);
   const deadline = Date.now() + WAIT_MS;
-  while (!(await atBottom())) {
-    if (Date.now() > deadline) throw new Error(`the tree did not reach its end within ${WAIT_MS} ms`);
+  while (!(await withDeadline(atBottom(), WAIT_MS, "reading the tree's scroll position", failure))) {
+    if (Date.now() > deadline) throw new Error(`bench: the tree did not reach its end within ${WAIT_MS} ms`);
     for (let step = 0; step < 10; step += 1) await page.mouse.wheel(0, SCROLL_STEP_PX);
   }
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   return page.evaluate((started) => {
-    const tasks = (window as unknown as { __longTasks: { start: number; duration: number }[] }).__longTasks;
+    const tasks = (window as unknown as ProbeWindow).__longTasks;
     return Math.max(0, ...tasks.filter((task) => task.start >= started).map((task) => task.duration));
   }, started);
 }
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] ?? Number.NaN;
+interface RoadFigures {
+  first: Visit[];
+  revisit: Visit[];
 }
 
-const shown = (value: number) => value.toFixed(0).padStart(5);
-const summary = (values: number[]) =>
-  `min ${shown(Math.min(...values))} | median ${shown(median(values))} | max ${shown(Math.max(...values))} ms`;
+const emptyRoad = (): RoadFigures => ({ first: [], revisit: [] });
+
+/** One run of a road: a first visit in a fresh context, then (with `between` done) a revisit in the same context. */
+async function measureRoad(browser: Browser, workspace: SeededWorkspace, probe: DrawnProbe, figures: RoadFigures, between?: (page: Page, failure: Promise<never>) => Promise<void>) {
+  const page = await pageReturningTo(browser, workspace, probe);
+  try {
+    const failure = pageFailure(page);
+    figures.first.push(await visit(page, failure));
+    await between?.(page, failure);
+    figures.revisit.push(await visit(page, failure));
+  } finally {
+    await page.context().close();
+  }
+}
 
 test("sidebar with 100 collections of 20 requests: time to the last row, longest blocks while loading and scrolling", async ({ browser }) => {
-  const large = await signUpWithWorkspace(apiBaseUrl());
-  const empty = await signUpWithWorkspace(apiBaseUrl());
+  const large = await withDeadline(signUpWithWorkspace(apiBaseUrl()), WAIT_MS, "signing up");
+  const empty = await withDeadline(signUpWithWorkspace(apiBaseUrl()), WAIT_MS, "signing up");
   const seedStarted = Date.now();
   await seedLargeWorkspace(large);
   const seedSeconds = (Date.now() - seedStarted) / 1000;
 
-  const lastRow = `[aria-label="Request ${COLLECTIONS}-${REQUESTS_PER_COLLECTION}"]`;
-  const drawn: number[] = [];
-  const loadBlocks: number[] = [];
+  const lastRow: DrawnProbe = { selector: `[aria-label="Request ${COLLECTIONS}-${REQUESTS_PER_COLLECTION}"]`, atTreeEnd: true, failSelector: ERROR_LINE };
+  const emptyNote: DrawnProbe = { selector: `${TREE} p`, text: "Sin colecciones", atTreeEnd: false, failSelector: ERROR_LINE };
+  const full = emptyRoad();
+  const baseline = emptyRoad();
   const scrollBlocks: number[] = [];
-  const baseline: number[] = [];
-  const baselineBlocks: number[] = [];
 
+  // The roads take turns, so both are measured across the same stretch of machine load.
   for (let run = 0; run < RUNS; run += 1) {
-    // The baseline first: the same route for a workspace without collections.
-    const emptyPage = await pageReturningTo(browser, empty);
-    await emptyPage.goto("/workspace");
-    const emptyAt = await timeUntilDrawn(emptyPage, 'nav[aria-label="Navegación del workspace"] p', { text: "Sin colecciones" });
-    baseline.push(emptyAt);
-    baselineBlocks.push(await longestTaskUntil(emptyPage, emptyAt));
-    await emptyPage.context().close();
-
-    const page = await pageReturningTo(browser, large);
-    await page.goto("/workspace");
-    const at = await timeUntilDrawn(page, lastRow, { atTreeEnd: true });
-    drawn.push(at);
-    loadBlocks.push(await longestTaskUntil(page, at));
-    scrollBlocks.push(await longestTaskWhileScrolling(page));
-    await page.context().close();
+    await measureRoad(browser, empty, emptyNote, baseline);
+    await measureRoad(browser, large, lastRow, full, async (page, failure) => {
+      scrollBlocks.push(await longestTaskWhileScrolling(page, failure));
+    });
   }
 
+  const drawn = (visits: Visit[]) => visits.map((entry) => entry.drawnMs);
+  const blocks = (visits: Visit[]) => visits.map((entry) => entry.longestBlockMs);
+  const row = (label: string, values: number[]) => `  ${label.padEnd(72)}${spread(values)}`;
   console.log(
     [
       "",
-      `Sidebar, private workspace with ${COLLECTIONS} collections × ${REQUESTS_PER_COLLECTION} requests, all expanded (Chromium, ${RUNS} runs; seeded in ${seedSeconds.toFixed(1)} s):`,
-      `  opening /workspace → last request row drawn (tree kept at its end)  ${summary(drawn)}`,
-      `  longest main-thread block meanwhile                                ${summary(loadBlocks)}`,
-      `  longest block scrolling the tree from top to end                   ${summary(scrollBlocks)}`,
-      `  baseline, empty workspace → its note drawn                         ${summary(baseline)}`,
-      `  baseline, longest main-thread block meanwhile                      ${summary(baselineBlocks)}`,
-      `Targets: all rows within ${TARGET_DRAWN_MS} ms (median ${shown(median(drawn)).trim()} ms: ${median(drawn) <= TARGET_DRAWN_MS ? "met" : "missed"}); ` +
-        `no block over ${TARGET_SCROLL_BLOCK_MS} ms while scrolling (worst ${Math.max(...scrollBlocks).toFixed(0)} ms: ${Math.max(...scrollBlocks) <= TARGET_SCROLL_BLOCK_MS ? "met" : "missed"})`,
+      `Sidebar, private workspace with ${COLLECTIONS} collections × ${REQUESTS_PER_COLLECTION} requests, all expanded (Chromium, ${RUNS} alternated runs, min / median / max; seeded in ${seedSeconds.toFixed(1)} s):`,
+      row("opening /workspace → last request row drawn (tree kept at its end)", drawn(full.first)),
+      row("  longest main-thread block meanwhile", blocks(full.first)),
+      row("  the same, revisited in the same browser context", drawn(full.revisit)),
+      row("  longest main-thread block meanwhile", blocks(full.revisit)),
+      row("longest block scrolling the tree from top to end", scrollBlocks),
+      row("empty workspace → its note drawn", drawn(baseline.first)),
+      row("  longest main-thread block meanwhile", blocks(baseline.first)),
+      row("  the same, revisited in the same browser context", drawn(baseline.revisit)),
+      row("  longest main-thread block meanwhile", blocks(baseline.revisit)),
+      "Targets (blocks on their worst run, times on their median run):",
+      `  ${verdict("last row drawn, first visit", drawn(full.first), TARGET_DRAWN_MS, "median run")}`,
+      `  ${verdict("empty workspace's note drawn, first visit", drawn(baseline.first), TARGET_EMPTY_MS, "median run")}`,
+      `  ${verdict("longest block while scrolling", scrollBlocks, TARGET_SCROLL_BLOCK_MS, "worst run")}`,
     ].join("\n"),
   );
 });

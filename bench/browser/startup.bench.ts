@@ -3,7 +3,7 @@ import type { Browser } from "@playwright/test";
 import { test } from "../../e2e/browser/fixtures";
 import { freePort } from "../../e2e/browser/harness/free-port";
 import { serveSite } from "../../e2e/browser/harness/static-site";
-import { withDeadline } from "./deadline";
+import { pageFailure, withDeadline } from "./deadline";
 import { median, runCount, spread } from "./figures";
 
 const RUNS = runCount(15);
@@ -50,7 +50,9 @@ async function load(browser: Browser, url: string): Promise<Load> {
         for (const entry of list.getEntries()) tasks.push({ start: entry.startTime, duration: entry.duration });
       }).observe({ type: "longtask", buffered: true });
     });
-    await page.goto(url, { waitUntil: "load" });
+    const failure = pageFailure(page);
+    const response = await withDeadline(page.goto(url, { waitUntil: "load" }), WAIT_LIMIT_MS, `loading ${url}`, failure);
+    if (!response?.ok()) throw new Error(`bench: ${url} answered ${response?.status() ?? "nothing"}`);
     const measured = page.evaluate(async (limitMs) => {
       const paint = await new Promise<number>((resolve, reject) => {
         const found = () => performance.getEntriesByName("first-contentful-paint")[0]?.startTime;
@@ -75,7 +77,7 @@ async function load(browser: Browser, url: string): Promise<Load> {
         longestTaskMs: Math.max(0, ...tasks.map((task) => task.duration)),
       };
     }, WAIT_LIMIT_MS);
-    return await withDeadline(measured, WAIT_LIMIT_MS + 5_000, `the first paint of ${url}`);
+    return await withDeadline(measured, WAIT_LIMIT_MS + 5_000, `the first paint of ${url}`, failure);
   } finally {
     await context.close();
   }

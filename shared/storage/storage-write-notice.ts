@@ -1,5 +1,3 @@
-import { toast } from "sonner";
-
 export const STORAGE_WRITE_FAILED_MESSAGE = "No se pudieron guardar los cambios locales en este equipo.";
 
 let alreadyNotified = false;
@@ -12,7 +10,8 @@ let alreadyNotified = false;
 export function notifyStorageWriteFailure(): void {
   if (alreadyNotified) return;
   alreadyNotified = true;
-  toast.error(STORAGE_WRITE_FAILED_MESSAGE);
+  // Loaded on demand: the notification code is not part of the start-up bundle.
+  void import("sonner").then(({ toast }) => toast.error(STORAGE_WRITE_FAILED_MESSAGE));
 }
 
 /** Lets tests start from a page that has not shown the notice yet. */

@@ -2,6 +2,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createMemoryRouter, RouterProvider, useLocation } from "react-router";
 import { toast } from "sonner";
+import { loadFrameServices } from "@/app/frame/use-frame-services";
 import RootLayout from "@/app/layout";
 import type { CollectionSummary } from "@/shared/collections/collection-types";
 import type { StoredRequest } from "@/shared/request/request-types";
@@ -99,6 +100,11 @@ function Sidebar({ host, role, onOuterContextMenu }: { host: SidebarActionsHost;
 }
 
 let backend: FakeBackend;
+
+// The frame's menu host arrives after the first paint; the menus need it from the first test on.
+beforeAll(async () => {
+  await loadFrameServices();
+});
 
 function renderSidebar({ role = "owner" as OrgRole, loaded = [] as string[], token = "tok" as string | null } = {}) {
   const host = fakeHost(loaded);
