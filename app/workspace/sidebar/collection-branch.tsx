@@ -9,7 +9,8 @@ import { NewCollectionField } from "../actions/new-collection-field";
 import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
 import { LazyRequestsLoader } from "./lazy-requests-loader";
 import { DraftRow, RequestRow } from "./request-rows";
-import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeNote, treeRowClass, useRowControls } from "./tree-parts";
+import type { Marks } from "./sidebar-lists";
+import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeFailure, TreeNote, treeRowClass } from "./tree-parts";
 import { useNearTreeViewport } from "./tree-viewport";
 
 /** What a collection row does; the shell keeps these the same from one render to the next. */
@@ -36,6 +37,8 @@ interface CollectionRowProps {
   expanded: boolean;
   selected: boolean;
   loadingRequests: boolean;
+  /** The last load of the request list failed. */
+  requestsFailed: boolean;
   /** The selected request when it is one of this collection's, else null. */
   selectedRequestId: string | null;
   activeDraftId: string | null;
@@ -45,7 +48,9 @@ interface CollectionRowProps {
   handlers: CollectionRowHandlers;
 }
 
-function CollectionChildren({ workspaceId, collection, requests, drafts, loadingRequests, selectedRequestId, activeDraftId, handlers }: CollectionRowProps) {
+function CollectionChildren(props: CollectionRowProps) {
+  const { workspaceId, collection, requests, drafts, loadingRequests, requestsFailed, selectedRequestId, activeDraftId, handlers } =
+    props;
   const onMoveRequest = useCallback(
     (requestId: string, direction: -1 | 1) => {
       const ids = (requests ?? []).map((request) => request.id);
@@ -55,38 +60,44 @@ function CollectionChildren({ workspaceId, collection, requests, drafts, loading
   );
 
   // A list already on screen stays while it reloads, rather than blinking away at every save.
-  if (loadingRequests && requests === undefined) return <TreeNote>Cargando requests…</TreeNote>;
-  if (requests === undefined && drafts.length === 0) return null;
-  if (drafts.length === 0 && requests?.length === 0) return <TreeNote>Sin requests</TreeNote>;
+  let note = null;
+  if (loadingRequests && (requests === undefined || requestsFailed)) note = <TreeNote>Cargando requests…</TreeNote>;
+  else if (requestsFailed) {
+    note = <TreeFailure text="No se pudieron cargar los requests" onRetry={() => handlers.loadRequestsForCollection(workspaceId, collection.id)} />;
+  }
+  if (drafts.length === 0 && !requests?.length) return note ?? (requests ? <TreeNote>Sin requests</TreeNote> : null);
   return (
-    <ul aria-label="Requests" className="flex flex-col gap-px">
-      {drafts.map((draft) => (
-        <DraftRow
-          key={draft.id}
-          workspaceId={workspaceId}
-          collectionId={collection.id}
-          draft={draft}
-          active={draft.id === activeDraftId}
-          onSelectDraft={handlers.onSelectDraft}
-          onDismissDraft={handlers.onDismissDraft}
-        />
-      ))}
-      {(requests ?? []).map((request, index, list) => (
-        <RequestRow
-          key={request.id}
-          workspaceId={workspaceId}
-          collectionId={collection.id}
-          request={request}
-          selected={request.id === selectedRequestId}
-          isFirst={index === 0}
-          isLast={index === list.length - 1}
-          onSelectSidebarRequest={handlers.onSelectSidebarRequest}
-          onMoveRequest={onMoveRequest}
-          onDeleteRequest={handlers.onDeleteRequest}
-          onRequestContextMenu={handlers.onRequestContextMenu}
-        />
-      ))}
-    </ul>
+    <>
+      <ul aria-label="Requests" className="flex flex-col gap-px">
+        {drafts.map((draft) => (
+          <DraftRow
+            key={draft.id}
+            workspaceId={workspaceId}
+            collectionId={collection.id}
+            draft={draft}
+            active={draft.id === activeDraftId}
+            onSelectDraft={handlers.onSelectDraft}
+            onDismissDraft={handlers.onDismissDraft}
+          />
+        ))}
+        {(requests ?? []).map((request, index, list) => (
+          <RequestRow
+            key={request.id}
+            workspaceId={workspaceId}
+            collectionId={collection.id}
+            request={request}
+            selected={request.id === selectedRequestId}
+            isFirst={index === 0}
+            isLast={index === list.length - 1}
+            onSelectSidebarRequest={handlers.onSelectSidebarRequest}
+            onMoveRequest={onMoveRequest}
+            onDeleteRequest={handlers.onDeleteRequest}
+            onRequestContextMenu={handlers.onRequestContextMenu}
+          />
+        ))}
+      </ul>
+      {note}
+    </>
   );
 }
 
@@ -118,7 +129,6 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
     if (!requestsLoaded) handlers.loadRequestsForCollection(workspaceId, collection.id);
   };
   const FolderIcon = expanded ? FolderOpen : Folder;
-  const { withControls, revealers } = useRowControls();
 
   return (
     <li>
@@ -129,7 +139,7 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
         requestsLoaded={requestsLoaded}
         loadRequestsForCollection={handlers.loadRequestsForCollection}
       />
-      <div className={treeRowClass(selected, "soft", "fixed")} {...revealers}>
+      <div className={treeRowClass(selected, "soft", "fixed")}>
         <ExpandChevron expanded={expanded} label={expanded ? "Contraer colección" : "Expandir colección"} onToggle={toggle} />
         <button
           type="button"
@@ -141,22 +151,18 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
           <FolderIcon aria-hidden className={cn("size-3.5 shrink-0", selected ? "text-primary" : "text-amber-300/70")} />
           <span className="truncate">{collection.name}</span>
         </button>
-        {withControls ? (
-          <>
-            <MoveArrows
-              upLabel="Subir colección"
-              downLabel="Bajar colección"
-              isFirst={props.isFirst}
-              isLast={props.isLast}
-              onMove={(direction) => props.onMoveCollection(collection.id, direction)}
-            />
-            <AddButton
-              title="Crear nuevo request en esta colección"
-              className={revealOnRowHover}
-              onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
-            />
-          </>
-        ) : null}
+        <MoveArrows
+          upLabel="Subir colección"
+          downLabel="Bajar colección"
+          isFirst={props.isFirst}
+          isLast={props.isLast}
+          onMove={(direction) => props.onMoveCollection(collection.id, direction)}
+        />
+        <AddButton
+          title="Crear nuevo request en esta colección"
+          className={revealOnRowHover}
+          onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
+        />
       </div>
       {expanded ? <ExpandedChildren {...props} /> : null}
     </li>
@@ -168,7 +174,11 @@ export interface CollectionBranchProps {
   /** Undefined while the workspace's collections are not loaded. */
   collections: CollectionSummary[] | undefined;
   collectionsLoading: boolean;
+  /** The last load of the workspace's collections failed. */
+  collectionsFailed: boolean;
+  onRetryCollections(workspaceId: string): void;
   requestsByCollection: Record<string, StoredRequest[]>;
+  failedRequests: Marks;
   loadingRequestsCollectionId: string | null;
   expandedCollectionIds: ExpansionMap;
   selectedCollectionId: string | null;
@@ -196,8 +206,11 @@ export function CollectionBranch(props: CollectionBranchProps) {
   );
 
   let list;
-  if (props.collectionsLoading) list = <TreeNote>Cargando colecciones…</TreeNote>;
-  else if (collections?.length === 0) list = <TreeNote>Sin colecciones</TreeNote>;
+  // A list already on screen stays while it reloads: its rows keep their hover and the scroll its place.
+  if (props.collectionsLoading && (collections === undefined || props.collectionsFailed)) list = <TreeNote>Cargando colecciones…</TreeNote>;
+  else if (props.collectionsFailed) {
+    list = <TreeFailure text="No se pudieron cargar las colecciones" onRetry={() => props.onRetryCollections(workspaceId)} />;
+  } else if (collections?.length === 0) list = <TreeNote>Sin colecciones</TreeNote>;
   else if (collections) {
     list = (
       <ul aria-label="Colecciones" className="flex flex-col gap-px">
@@ -217,6 +230,7 @@ export function CollectionBranch(props: CollectionBranchProps) {
               expanded={props.expandedCollectionIds[collection.id] !== false}
               selected={collection.id === props.selectedCollectionId}
               loadingRequests={collection.id === props.loadingRequestsCollectionId}
+              requestsFailed={collection.id in props.failedRequests}
               selectedRequestId={ownsSelection ? selectedRequestId : null}
               activeDraftId={ownsDraft ? props.activeDraftId : null}
               isFirst={index === 0}

@@ -4,11 +4,12 @@ import { useShallow } from "zustand/react/shallow";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import type { SidebarActions } from "../actions/use-sidebar-actions";
+import { TREE_FAILURE } from "../load-workspace-tree";
 import { CollectionBranch, type CollectionRowHandlers } from "./collection-branch";
 import { groupDraftsByCollection } from "./group-drafts";
 import type { SidebarListsStore } from "./sidebar-lists";
 import type { SidebarLoaders } from "./sidebar-loaders";
-import { TreeNote } from "./tree-parts";
+import { TreeFailure, TreeNote } from "./tree-parts";
 import { Caption, OrganizationBlock, PrivateWorkspaceRow, type WorkspaceRowContext } from "./workspace-rows";
 
 export interface SidebarTreeProps {
@@ -23,6 +24,7 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
   const nav = useWorkspaceNavStore(
     useShallow((state) => ({
       tree: state.tree,
+      treeLoadFailed: state.treeLoadFailed,
       activeWorkspaceId: state.activeWorkspaceId,
       selectedCollectionId: state.selectedCollectionId,
       selectedRequestId: state.selectedRequestId,
@@ -38,15 +40,20 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
     useShallow((state) => ({
       collectionsByWorkspace: state.collectionsByWorkspace,
       requestsByCollection: state.requestsByCollection,
-      loadingCollectionsWorkspaceId: state.loadingCollectionsWorkspaceId,
+      loadingCollections: state.loadingCollections,
       loadingRequestsCollectionId: state.loadingRequestsCollectionId,
+      failedCollections: state.failedCollections,
+      failedRequests: state.failedRequests,
     })),
   );
   const drafts = useRequestDraftsStore((state) => state.drafts);
   const draftsByCollection = useMemo(() => groupDraftsByCollection(drafts), [drafts]);
 
   const tree = nav.tree;
-  if (!tree || !tree.privateWorkspace.id) return <TreeNote>Cargando…</TreeNote>;
+  if (!tree || !tree.privateWorkspace.id) {
+    if (nav.treeLoadFailed) return <TreeFailure text={TREE_FAILURE} onRetry={() => useWorkspaceNavStore.getState().bumpTreeReload()} />;
+    return <TreeNote>Cargando…</TreeNote>;
+  }
 
   const store = useWorkspaceNavStore.getState;
   const loadCollectionsWhenUnknown = (workspaceId: string) => {
@@ -66,8 +73,11 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
       <CollectionBranch
         workspaceId={workspaceId}
         collections={shown.collectionsByWorkspace[workspaceId]}
-        collectionsLoading={shown.loadingCollectionsWorkspaceId === workspaceId}
+        collectionsLoading={workspaceId in shown.loadingCollections}
+        collectionsFailed={workspaceId in shown.failedCollections}
+        onRetryCollections={(id) => void loaders.loadWorkspaceCollections(id)}
         requestsByCollection={shown.requestsByCollection}
+        failedRequests={shown.failedRequests}
         loadingRequestsCollectionId={shown.loadingRequestsCollectionId}
         expandedCollectionIds={nav.expandedCollectionIds}
         selectedCollectionId={nav.selectedCollectionId}
