@@ -1,12 +1,8 @@
-import { useMemo } from "react";
-import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
-import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import type { SidebarActions } from "../actions/use-sidebar-actions";
 import { TREE_FAILURE } from "../load-workspace-tree";
 import { CollectionBranch, type CollectionRowHandlers } from "./collection-branch";
-import { groupDraftsByCollection } from "./group-drafts";
 import type { SidebarListsStore } from "./sidebar-lists";
 import type { SidebarLoaders } from "./sidebar-loaders";
 import { TreeFailure, TreeNote } from "./tree-parts";
@@ -26,29 +22,11 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
       tree: state.tree,
       treeLoadFailed: state.treeLoadFailed,
       activeWorkspaceId: state.activeWorkspaceId,
-      selectedCollectionId: state.selectedCollectionId,
-      selectedRequestId: state.selectedRequestId,
-      activeDraftId: state.activeDraftId,
       expandedOrgIds: state.expandedOrgIds,
       expandedTeamIds: state.expandedTeamIds,
-      expandedCollectionIds: state.expandedCollectionIds,
       privateSidebarExpanded: state.privateSidebarExpanded,
     })),
   );
-  const shown = useStore(
-    lists,
-    useShallow((state) => ({
-      collectionsByWorkspace: state.collectionsByWorkspace,
-      requestsByCollection: state.requestsByCollection,
-      loadingCollections: state.loadingCollections,
-      loadingRequestsCollectionId: state.loadingRequestsCollectionId,
-      failedCollections: state.failedCollections,
-      failedRequests: state.failedRequests,
-    })),
-  );
-  const drafts = useRequestDraftsStore((state) => state.drafts);
-  const draftsByCollection = useMemo(() => groupDraftsByCollection(drafts), [drafts]);
-
   const tree = nav.tree;
   if (!tree || !tree.privateWorkspace.id) {
     if (nav.treeLoadFailed) return <TreeFailure text={TREE_FAILURE} onRetry={() => useWorkspaceNavStore.getState().bumpTreeReload()} />;
@@ -71,19 +49,9 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
     },
     renderBranch: (workspaceId) => (
       <CollectionBranch
+        lists={lists}
         workspaceId={workspaceId}
-        collections={shown.collectionsByWorkspace[workspaceId]}
-        collectionsLoading={workspaceId in shown.loadingCollections}
-        collectionsFailed={workspaceId in shown.failedCollections}
         onRetryCollections={(id) => void loaders.loadWorkspaceCollections(id)}
-        requestsByCollection={shown.requestsByCollection}
-        failedRequests={shown.failedRequests}
-        loadingRequestsCollectionId={shown.loadingRequestsCollectionId}
-        expandedCollectionIds={nav.expandedCollectionIds}
-        selectedCollectionId={nav.selectedCollectionId}
-        selectedRequestId={nav.selectedRequestId}
-        activeDraftId={nav.activeDraftId}
-        draftsByCollection={draftsByCollection}
         onReorderCollections={loaders.reorderCollections}
         newCollectionField={actions.newCollection}
         handlers={handlers}
