@@ -140,6 +140,7 @@ describe("WorkspaceShell: failures", () => {
     backend.on("GET /workspaces/tree", jsonResponse(sidebarTree()));
     backend.on("GET /collections", jsonResponse({ error: "Workspace sin acceso" }, 403));
     const { user } = returnToPrivateWorkspace();
+    await screen.findByRole("complementary");
     expect(await within(sidebar()).findByRole("alert")).toHaveTextContent("Workspace sin acceso");
     expect(within(sidebar()).getByText("No se pudieron cargar las colecciones")).toBeInTheDocument();
     expect(within(sidebar()).queryByText("Sin colecciones")).not.toBeInTheDocument();
@@ -148,6 +149,8 @@ describe("WorkspaceShell: failures", () => {
     await user.click(within(sidebar()).getByRole("button", { name: "Reintentar" }));
     expect(await screen.findByRole("button", { name: "Primera" })).toBeInTheDocument();
     expect(within(sidebar()).queryByText("No se pudieron cargar las colecciones")).not.toBeInTheDocument();
+    // The page's list of the active workspace failed too, and came back with the same click.
+    await waitFor(() => expect(within(screen.getByRole("main")).queryByRole("alert")).not.toBeInTheDocument());
   });
 
   it("shows a failed request list as failed, does not retry it on expanding or clicking, and retries on Reintentar", async () => {

@@ -37,6 +37,11 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
   const loadCollectionsWhenUnknown = (workspaceId: string) => {
     if (!loaders.collectionsKnown(workspaceId)) void loaders.loadWorkspaceCollections(workspaceId);
   };
+  // The active workspace's list is also the page's: the raised counter reloads both.
+  const retryCollections = (workspaceId: string) => {
+    if (workspaceId === store().activeWorkspaceId) store().bumpCollectionsReload();
+    else void loaders.loadWorkspaceCollections(workspaceId);
+  };
   const context: WorkspaceRowContext = {
     activeWorkspaceId: nav.activeWorkspaceId,
     actions,
@@ -51,7 +56,7 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
       <CollectionBranch
         lists={lists}
         workspaceId={workspaceId}
-        onRetryCollections={(id) => void loaders.loadWorkspaceCollections(id)}
+        onRetryCollections={retryCollections}
         onReorderCollections={loaders.reorderCollections}
         newCollectionField={actions.newCollection}
         handlers={handlers}
