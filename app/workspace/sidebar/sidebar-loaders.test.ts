@@ -135,18 +135,6 @@ describe("loadRequestsForCollection", () => {
     expect(lists.getState().failedRequests).toEqual({});
   });
 
-  it("applies the answers that arrive within one frame together, in one change of the lists", async () => {
-    backend.on("GET /collections/c1/requests", jsonResponse({ requests: [request("a")] }));
-    backend.on("GET /collections/c2/requests", jsonResponse({ requests: [request("b")] }));
-    const listChanges: string[][] = [];
-    lists.subscribe((state, previous) => {
-      if (state.requestsByCollection !== previous.requestsByCollection) listChanges.push(Object.keys(state.requestsByCollection));
-    });
-    await Promise.all([loaders.loadRequestsForCollection("ws1", "c1"), loaders.loadRequestsForCollection("ws1", "c2")]);
-    expect(listChanges).toEqual([["c1", "c2"]]);
-    expect(lists.getState().loadingRequestsCollectionId).toBeNull();
-  });
-
   it("drops a second load of the same collection while the first is in flight", async () => {
     const held = heldReply({ requests: [request("a")] });
     backend.on("GET /collections/c1/requests", held.reply);

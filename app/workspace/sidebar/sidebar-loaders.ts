@@ -7,7 +7,6 @@ import { isJsonObject } from "@/shared/request/json-values";
 import type { StoredRequest } from "@/shared/request/request-types";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { loadWorkspaceTree } from "../load-workspace-tree";
-import { createFrameBatch } from "./frame-batch";
 import { readRequestList } from "./read-request-list";
 import { marked, requestListsKept, type SidebarListsStore } from "./sidebar-lists";
 import { sortByPosition } from "./sort-by-position";
@@ -76,8 +75,6 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
   /** Collections whose list must load once more when the running load ends, by workspace id. */
   const refreshAfterLoad = new Map<string, string>();
   let treeLoad: Promise<void> | null = null;
-  /** Request lists arrive one by one, up to one per expanded collection; a frame draws all that came. */
-  const inNextFrame = createFrameBatch(lists);
 
   async function runCollectionsLoad(token: string, workspaceId: string): Promise<void> {
     lists.setState((state) => ({ loadingCollections: marked(state.loadingCollections, workspaceId, true) }));
@@ -124,7 +121,8 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
     lists.setState({ loadingRequestsCollectionId: collectionId });
     const result = await sidebarCall(token, `/collections/${collectionId}/requests`, workspaceId);
     const requests = result.ok ? readRequestList(result.body) : null;
-    await inNextFrame((state) => ({
+    // Applied as it arrives: only this collection's row redraws, and the frame draws all that came.
+    lists.setState((state) => ({
       ...(requests ? {} : { errorLine: apiErrorText(result.body, REQUESTS_FAILURE) }),
       requestsByCollection: { ...state.requestsByCollection, [collectionId]: requests ? sortByPosition(requests) : [] },
       failedRequests: marked(state.failedRequests, collectionId, !requests),
