@@ -27,6 +27,13 @@ function returnToPrivateWorkspace() {
 }
 
 const sidebar = () => screen.getByRole("complementary");
+
+/** Holds every collection list answer (the sidebar's and the page's) until the returned function is called. */
+function holdCollectionLists(body: unknown): () => void {
+  const held: (() => void)[] = [];
+  backend.on("GET /collections", () => new Promise<Response>((resolve) => held.push(() => resolve(jsonResponse(body)))));
+  return () => held.splice(0).forEach((answer) => answer());
+}
 const rowOf = (name: string) => screen.getByRole("button", { name }).closest("li") as HTMLElement;
 
 describe("WorkspaceShell: first visit and lazy loads", () => {
@@ -124,31 +131,77 @@ describe("WorkspaceShell: first visit and lazy loads", () => {
 });
 
 describe("WorkspaceShell: failures", () => {
-  it("names a failed collection list in the error line and shows the workspace without collections", async () => {
+  it("shows a failed collection list as failed, not as empty, and loads it again with one click", async () => {
     backend.on("GET /workspaces/tree", jsonResponse(sidebarTree()));
     backend.on("GET /collections", jsonResponse({ error: "Workspace sin acceso" }, 403));
-    returnToPrivateWorkspace();
-    expect(await within(await screen.findByRole("complementary")).findByRole("alert")).toHaveTextContent("Workspace sin acceso");
-    expect(within(sidebar()).getByText("Sin colecciones")).toBeInTheDocument();
+    const { user } = returnToPrivateWorkspace();
+    await screen.findByRole("complementary");
+    expect(await within(sidebar()).findByRole("alert")).toHaveTextContent("Workspace sin acceso");
+    expect(within(sidebar()).getByText("No se pudieron cargar las colecciones")).toBeInTheDocument();
+    expect(within(sidebar()).queryByText("Sin colecciones")).not.toBeInTheDocument();
+
+    serveWorkspace(backend, { collections: [collection("c1", "Primera")], requests: { c1: [] } });
+    await user.click(within(sidebar()).getByRole("button", { name: "Reintentar" }));
+    expect(await screen.findByRole("button", { name: "Primera" })).toBeInTheDocument();
+    expect(within(sidebar()).queryByText("No se pudieron cargar las colecciones")).not.toBeInTheDocument();
+    // The page's list of the active workspace failed too, and came back with the same click.
+    await waitFor(() => expect(within(screen.getByRole("main")).queryByRole("alert")).not.toBeInTheDocument());
   });
 
-  it("names a failed request list and does not retry it on expanding or clicking", async () => {
+  it("shows a failed request list as failed, does not retry it on expanding or clicking, and retries on Reintentar", async () => {
     serveWorkspace(backend, { collections: [collection("c1", "Primera")], requests: {} });
     backend.on("GET /collections/c1/requests", jsonResponse({}, 500));
     const { user } = returnToPrivateWorkspace();
-    expect(await screen.findByText("Sin requests")).toBeInTheDocument();
+    expect(await within(screen.getByRole("navigation")).findByText("No se pudieron cargar los requests")).toBeInTheDocument();
+    expect(screen.queryByText("Sin requests")).not.toBeInTheDocument();
     expect(within(sidebar()).getByRole("alert")).toHaveTextContent("No se pudieron cargar los requests");
     await user.click(screen.getByRole("button", { name: "Contraer colección" }));
     await user.click(screen.getByRole("button", { name: "Expandir colección" }));
     await user.click(screen.getByRole("button", { name: "Primera" }));
     expect(count("GET /collections/c1/requests")).toBe(1);
+
+    backend.on("GET /collections/c1/requests", jsonResponse({ requests: [] }));
+    await user.click(within(rowOf("Primera")).getByRole("button", { name: "Reintentar" }));
+    expect(await screen.findByText("Sin requests")).toBeInTheDocument();
+    expect(count("GET /collections/c1/requests")).toBe(2);
   });
 
-  it("keeps the tree area waiting while there is no tree", async () => {
+  it("keeps a shown collection list on screen while it reloads", async () => {
+    serveWorkspace(backend, { collections: [collection("c1", "Primera")], requests: { c1: [] } });
+    returnToPrivateWorkspace();
+    const row = (await screen.findByRole("button", { name: "Primera" })).closest("li");
+    const release = holdCollectionLists({ collections: [collection("c1", "Primera"), collection("c2", "Segunda", 1)] });
+    act(() => nav().bumpCollectionsReload());
+    await waitFor(() => expect(count("GET /collections")).toBeGreaterThanOrEqual(2));
+    expect(screen.queryByText("Cargando colecciones…")).not.toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Primera" }).closest("li")).toBe(row);
+    await act(async () => release());
+    expect(await screen.findByRole("button", { name: "Segunda" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Primera" }).closest("li")).toBe(row);
+  });
+
+  it("opening the new-collection field while the workspace's collections load asks for them once", async () => {
+    backend.on("GET /workspaces/tree", jsonResponse(sidebarTree()));
+    const release = holdCollectionLists({ collections: [] });
+    const { user } = renderApp("/workspace", { session, fetch: globalThis.fetch });
+    await user.click(await screen.findByRole("button", { name: /Backend/ }));
+    expect(await screen.findByText("Cargando colecciones…")).toBeInTheDocument();
+    const teamRow = screen.getByRole("button", { name: /Backend/ }).parentElement as HTMLElement;
+    await user.click(within(teamRow).getByRole("button", { name: "Nueva colección" }));
+    expect(screen.getByRole("textbox", { name: "Nombre de la nueva colección" })).toBeInTheDocument();
+    await act(async () => release());
+    expect(await within(sidebar()).findByText("Sin colecciones")).toBeInTheDocument();
+    // One for the sidebar, one for the collection view.
+    expect(count("GET /collections")).toBe(2);
+  });
+
+  it("shows in the tree area that the tree failed, rather than a load that never ends", async () => {
     backend.on("GET /workspaces/tree", jsonResponse({ error: "Caído" }, 503));
     renderApp("/workspace", { session, fetch: globalThis.fetch });
     expect(await within(await screen.findByRole("complementary")).findByRole("alert")).toHaveTextContent("Caído");
-    expect(within(sidebar()).getByText("Cargando…")).toBeInTheDocument();
+    expect(within(sidebar()).getByText("No se pudo cargar el árbol de workspaces")).toBeInTheDocument();
+    expect(within(sidebar()).getByRole("button", { name: "Reintentar" })).toBeInTheDocument();
+    expect(within(sidebar()).queryByText("Cargando…")).not.toBeInTheDocument();
   });
 });
 
@@ -235,9 +288,7 @@ describe("WorkspaceShell: reordering", () => {
     );
     const { user } = returnToPrivateWorkspace();
     await screen.findByRole("button", { name: "Segunda" });
-    // The arrows come with the pointer.
-    expect(screen.queryByRole("button", { name: "Subir colección" })).not.toBeInTheDocument();
-    for (const name of ["Primera", "Segunda"]) await user.hover(screen.getByRole("button", { name }).parentElement as HTMLElement);
+    // The arrows are there without the pointer, for the keyboard and screen readers.
     const [firstUp] = screen.getAllByRole("button", { name: "Subir colección" });
     expect(firstUp).toBeDisabled();
     const downs = screen.getAllByRole("button", { name: "Bajar colección" });
@@ -260,8 +311,7 @@ describe("WorkspaceShell: reordering", () => {
     backend.on("PATCH /collections/c1/requests/reorder", jsonResponse({ requests: [storedRequest("r1", "c1", { position: 1 }), storedRequest("r2", "c1", { position: 0 })] }));
     const { user } = returnToPrivateWorkspace();
     await screen.findByRole("button", { name: "r2" });
-    expect(within(rowOf("r2")).queryByRole("button", { name: "Subir request" })).not.toBeInTheDocument();
-    await user.hover(rowOf("r2"));
+    expect(within(rowOf("r2")).getByRole("button", { name: "Eliminar request" })).toHaveAttribute("title", "Eliminar request");
     await user.click(within(rowOf("r2")).getByRole("button", { name: "Subir request" }));
     expect(JSON.parse(String(backend.calls.find((entry) => entry.method === "PATCH")?.body))).toEqual({ orderedIds: ["r2", "r1"] });
     await waitFor(() => expect(screen.getAllByRole("button", { name: /^r\d$/ }).map((button) => button.textContent)).toEqual(["GETr2", "GETr1"]));

@@ -4,7 +4,7 @@ import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { TeamDeletionDialog } from "./actions/team-deletion-dialog";
 import { useSidebarActions, type SidebarActionsHost } from "./actions/use-sidebar-actions";
 import { SidebarFooter, SidebarHeader } from "./sidebar/sidebar-chrome";
-import { createSidebarListsStore } from "./sidebar/sidebar-lists";
+import { createSidebarListsStore, marked, requestListsKept } from "./sidebar/sidebar-lists";
 import { createSidebarLoaders } from "./sidebar/sidebar-loaders";
 import { SidebarTree } from "./sidebar/sidebar-tree";
 import { TreeViewportProvider } from "./sidebar/tree-viewport";
@@ -20,17 +20,19 @@ function useSidebarState() {
       setErrorLine: (errorLine) => lists.setState({ errorLine }),
       loadWorkspaceTree: loaders.loadWorkspaceTree,
       loadWorkspaceCollections: loaders.loadWorkspaceCollections,
-      collectionsLoaded: (workspaceId) => workspaceId in lists.getState().collectionsByWorkspace,
+      joinWorkspaceCollections: loaders.joinWorkspaceCollections,
+      collectionsKnown: loaders.collectionsKnown,
       collectionsOf: (workspaceId) => lists.getState().collectionsByWorkspace[workspaceId] ?? [],
       forgetWorkspaceLists: (workspaceId) =>
         lists.setState((state) => {
           const forgotten = new Set((state.collectionsByWorkspace[workspaceId] ?? []).map((collection) => collection.id));
           const collectionsByWorkspace = { ...state.collectionsByWorkspace };
           delete collectionsByWorkspace[workspaceId];
-          const requestsByCollection = Object.fromEntries(
-            Object.entries(state.requestsByCollection).filter(([collectionId]) => !forgotten.has(collectionId)),
-          );
-          return { collectionsByWorkspace, requestsByCollection };
+          return {
+            collectionsByWorkspace,
+            failedCollections: marked(state.failedCollections, workspaceId, false),
+            ...requestListsKept(state, (collectionId) => !forgotten.has(collectionId)),
+          };
         }),
     }),
     [lists, loaders],

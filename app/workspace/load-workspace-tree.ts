@@ -4,13 +4,21 @@ import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { parseWorkspaceTree, workspaceIdsOfTree } from "@/shared/stores/workspace-tree";
 
-const TREE_FAILURE = "No se pudo cargar el árbol de workspaces";
+/** Also what the sidebar and the page say in place of a tree that could not be loaded. */
+export const TREE_FAILURE = "No se pudo cargar el árbol de workspaces";
 
 /**
  * Loads the tree into the navigation store and brings the user back to the workspace used
  * last when it still exists. Resolves with the error text of a failed load, else null.
  */
 export async function loadWorkspaceTree(token: string): Promise<string | null> {
+  useWorkspaceNavStore.getState().setTreeLoadFailed(false);
+  const error = await fetchAndApplyTree(token);
+  if (error) useWorkspaceNavStore.getState().setTreeLoadFailed(true);
+  return error;
+}
+
+async function fetchAndApplyTree(token: string): Promise<string | null> {
   let body: unknown;
   try {
     const response = await apiFetch("/workspaces/tree", { token });

@@ -1,6 +1,6 @@
 import type { Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "./fixtures";
-import { createCollection, createRequest, openCollectionInWorkspace, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
+import { createCollection, createRequest, openCollectionInWorkspace, openWorkspace, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
 
 function seedCollection(workspace: SeededWorkspace, name: string): Promise<string> {
   return createCollection(workspace, {
@@ -118,4 +118,38 @@ test("an edited stored request opens from its edit buffer after a reload", async
   await page.getByRole("list", { name: "Colecciones" }).getByRole("button", { name: "Guardada" }).click();
   await requestButton.click();
   await expect(url).toHaveValue("http://{{host}}/editado");
+});
+
+test("a newcomer's first collection takes its first request with Guardar, and Ctrl+S saves it again, without leaving the page", async ({ page }) => {
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const storedUrls = async () => {
+    const { collections } = (await workspaceApi(workspace, "GET", "/collections")) as { collections: { id: string }[] };
+    const [collection] = collections;
+    if (!collection) return [];
+    const { requests } = (await workspaceApi(workspace, "GET", `/collections/${collection.id}/requests`)) as { requests: { url: string }[] };
+    return requests.map((request) => request.url);
+  };
+  const tree = page.getByRole("navigation", { name: "Navegación del workspace" });
+  await openWorkspace(page, workspace);
+  await expect(tree.getByText("Sin colecciones")).toBeVisible();
+
+  await tree.getByRole("button", { name: "Nueva colección" }).first().click();
+  await tree.getByRole("textbox", { name: "Nombre de la nueva colección" }).fill("Primera");
+  await tree.getByRole("button", { name: "Crear" }).click();
+  const row = tree.getByRole("list", { name: "Colecciones" }).locator(":scope > li").filter({ has: page.getByRole("button", { name: "Primera", exact: true }) });
+  await row.getByRole("button", { name: "Crear nuevo request en esta colección" }).click();
+
+  const url = page.locator("#rb-url");
+  await url.fill("https://api.test/primera");
+  const save = page.getByRole("button", { name: "Guardar", exact: true }).first();
+  await expect(save).toBeEnabled();
+  await save.click();
+  await page.getByRole("region", { name: "Guardar Request" }).getByRole("button", { name: "Guardar", exact: true }).click();
+  await expect(page.getByText("Request guardado", { exact: true })).toBeVisible();
+  await expect.poll(storedUrls).toEqual(["https://api.test/primera"]);
+
+  await url.fill("https://api.test/primera/v2");
+  await page.keyboard.press("Control+s");
+  await expect(page.getByText("Request actualizado", { exact: true })).toBeVisible();
+  await expect.poll(storedUrls).toEqual(["https://api.test/primera/v2"]);
 });

@@ -1,7 +1,15 @@
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Locator, Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "./fixtures";
 import { createCollection, createRequest, openWorkspace, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
+import { startBackend } from "./harness/backend-server";
+import { freePort } from "./harness/free-port";
 import { storeSession } from "./harness/session";
+
+const projectRoot = resolve(fileURLToPath(new URL(".", import.meta.url)), "../..");
 
 const sidebar = (page: Page) => page.getByRole("navigation", { name: "Navegación del workspace" });
 
@@ -178,4 +186,71 @@ test("a long tree draws the requests near its view, and the others as it scrolls
   await collectionRow(page, "Lote 30").scrollIntoViewIfNeeded();
   await expect(sidebar(page).getByRole("button", { name: "Pedido 30.5", exact: true })).toBeVisible();
   await expect(sidebar(page).getByRole("button", { name: "Pedido 1.1", exact: true })).toHaveCount(0);
+});
+
+test("every drawn row has its buttons from the start: an accessibility snapshot without any hover lists them", async ({ page }) => {
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  const collectionId = await createCollection(workspace, { name: "Accesible" });
+  await createRequest(workspace, collectionId, { name: "Primer request", url: "https://api.test/uno" });
+  await createRequest(workspace, collectionId, { name: "Segundo request", url: "https://api.test/dos" });
+  await openWorkspace(page, workspace);
+  const row = collectionRow(page, "Accesible");
+  await expect(row.getByRole("button", { name: "Primer request" })).toBeVisible();
+
+  await expect(row).toMatchAriaSnapshot(`
+    - listitem:
+      - button "Contraer colección" [expanded]
+      - button "Accesible"
+      - button "Subir colección" [disabled]
+      - button "Bajar colección" [disabled]
+      - button "Crear nuevo request en esta colección"
+      - list "Requests":
+        - listitem:
+          - button "Primer request"
+          - button "Subir request" [disabled]
+          - button "Bajar request"
+          - button "Eliminar request"
+        - listitem:
+          - button "Segundo request"
+          - button "Subir request"
+          - button "Bajar request" [disabled]
+          - button "Eliminar request"
+  `);
+  const first = row.getByRole("list", { name: "Requests" }).getByRole("listitem").first();
+  await expect(first.getByRole("button", { name: "Eliminar request" })).toHaveAttribute("title", "Eliminar request");
+  await expect(first.getByRole("button", { name: "Subir request" })).toHaveAttribute("title", "Subir en la lista");
+});
+
+test("started with the back end stopped, the tree says it failed and one Reintentar recovers once the back end runs", async ({ page }) => {
+  const port = await freePort();
+  const ownApi = `http://127.0.0.1:${port}`;
+  const dataFolder = mkdtempSync(join(tmpdir(), "quarn-e2e-stopped-"));
+  const databaseFile = join(dataFolder, "backend.sqlite");
+  let backend = await startBackend(projectRoot, port, databaseFile);
+  try {
+    const workspace = await signUpWithWorkspace(ownApi);
+    await createCollection(workspace, { name: "Guardada" });
+    await backend.stop();
+    // The site is built for the run's back end: its calls go to this test's own, stopped one.
+    const runApi = apiBaseUrl();
+    await page.route(`${runApi}/**`, (route) => route.continue({ url: route.request().url().replace(runApi, ownApi) }));
+    await storeSession(page, workspace.session);
+    await page.goto("/workspace");
+
+    const tree = sidebar(page);
+    await expect(tree.getByText("No se pudo cargar el árbol de workspaces")).toBeVisible();
+    await expect(page.getByRole("main").getByText("No se pudo cargar el árbol de workspaces")).toBeVisible();
+    await expect(page.getByText("Sincronizando árbol de workspaces…")).toHaveCount(0);
+    await expect(tree.getByText("Cargando…")).toHaveCount(0);
+
+    backend = await startBackend(projectRoot, port, databaseFile);
+    await tree.getByRole("button", { name: "Reintentar" }).click();
+    await expect(page.getByRole("heading", { name: "¿Por dónde empezamos?" })).toBeVisible();
+    await page.getByRole("button", { name: `Abrir ${workspace.workspaceLabel}` }).click();
+    await expect(collectionRow(page, "Guardada")).toBeVisible();
+    await expect(tree.getByText("No se pudo cargar el árbol de workspaces")).toHaveCount(0);
+  } finally {
+    await backend.stop();
+    rmSync(dataFolder, { recursive: true, force: true });
+  }
 });

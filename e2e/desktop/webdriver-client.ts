@@ -40,6 +40,11 @@ export class WebDriverSession {
     return this.command<WindowRect>("GET", "/window/rect");
   }
 
+  /** A PNG of the window's page as it is drawn now. */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
+  }
+
   /** Runs an async script; the script calls arguments[arguments.length - 1] with its result. */
   executeAsync<T>(script: string, args: unknown[] = []): Promise<T> {
     return this.command<T>("POST", "/execute/async", { script, args });

@@ -34,6 +34,10 @@ export interface WorkspaceNavState {
   /** Null means only the collection's base variables. */
   activeEnvironmentByCollectionId: Record<string, string | null>;
   tree: WorkspaceTree | null;
+  /** The last tree load failed; a later successful one clears it. */
+  treeLoadFailed: boolean;
+  /** Raised to ask the shown sidebar to load the tree again. */
+  treeReloadSeq: number;
   /** An absent entry counts as expanded, here and in the two maps below. */
   expandedOrgIds: ExpansionMap;
   expandedTeamIds: ExpansionMap;
@@ -50,6 +54,8 @@ export interface WorkspaceNavState {
 
 export interface WorkspaceNavActions {
   setTree(tree: WorkspaceTree): void;
+  setTreeLoadFailed(failed: boolean): void;
+  bumpTreeReload(): void;
   setOrgVersionHash(orgId: string, hash: string): void;
   reconcileActiveWorkspace(): void;
   setActiveWorkspace(workspaceId: string | null): void;
@@ -91,6 +97,8 @@ function defaultNavState(): WorkspaceNavState {
     activeDraftId: null,
     activeEnvironmentByCollectionId: {},
     tree: null,
+    treeLoadFailed: false,
+    treeReloadSeq: 0,
     expandedOrgIds: {},
     expandedTeamIds: {},
     expandedCollectionIds: {},
@@ -152,6 +160,9 @@ export const useWorkspaceNavStore = create<WorkspaceNavStore>()(
             }
             return { tree, orgVersionByOrgId };
           }),
+
+        setTreeLoadFailed: (failed) => set({ treeLoadFailed: failed }),
+        bumpTreeReload: () => set((state) => ({ treeReloadSeq: state.treeReloadSeq + 1 })),
 
         setOrgVersionHash: (orgId, hash) =>
           set((state) => ({ orgVersionByOrgId: { ...state.orgVersionByOrgId, [orgId]: hash } })),

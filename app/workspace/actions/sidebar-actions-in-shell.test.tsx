@@ -46,7 +46,7 @@ describe("the sidebar actions in the workspace shell", () => {
     expect(within(collectionRow("Auth")).getByText("Sin requests")).toBeInTheDocument();
   });
 
-  it("creates a collection from the private workspace's + and shows it once the list reloads", async () => {
+  it("creates a collection from the private workspace's + and shows it once the list reloads, ready for a first save", async () => {
     serveWorkspace(backend, { collections: [], requests: {} });
     const { user } = openPrivateWorkspace();
     await screen.findByText("Sin colecciones");
@@ -54,11 +54,18 @@ describe("the sidebar actions in the workspace shell", () => {
     backend.on("POST /collections", jsonResponse({ collection: { id: "c9", name: "Pagos" } }, 201));
     backend.on("GET /collections", jsonResponse({ collections: [collection("c9", "Pagos")] }));
     backend.on("GET /collections/c9/requests", jsonResponse({ requests: [] }));
+    backend.on("GET /collections/c9", jsonResponse({ collection: { ...collection("c9", "Pagos"), variables: {}, environments: [] } }));
     await user.click(screen.getAllByRole("button", { name: "Nueva colección" })[0]!);
     await user.type(screen.getByRole("textbox", { name: "Nombre de la nueva colección" }), "Pagos{Enter}");
 
     expect(await screen.findByRole("button", { name: "Pagos" })).toBeInTheDocument();
     expect(screen.queryByRole("textbox", { name: "Nombre de la nueva colección" })).not.toBeInTheDocument();
+
+    // The collection view's list learnt of it too: a request drafted in it can be saved at once.
+    await user.click(within(collectionRow("Pagos")).getByRole("button", { name: "Crear nuevo request en esta colección" }));
+    expect(await screen.findByRole("button", { name: "Guardar" }, { timeout: 5000 })).toBeEnabled();
+    // One reload each for the sidebar and the view, on top of their first loads.
+    expect(backend.routes().filter((route) => route === "GET /collections")).toHaveLength(4);
   });
 
   it("deletes a team from its menu and the reloaded tree no longer lists it", async () => {

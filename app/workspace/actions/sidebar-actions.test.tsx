@@ -51,7 +51,8 @@ function fakeHost(loaded: string[] = []) {
     setErrorLine: vi.fn<(text: string | null) => void>(),
     loadWorkspaceTree: vi.fn(async () => {}),
     loadWorkspaceCollections: vi.fn(async (_workspaceId: string) => {}),
-    collectionsLoaded: vi.fn((workspaceId: string) => loaded.includes(workspaceId)),
+    joinWorkspaceCollections: vi.fn(async (_workspaceId: string) => {}),
+    collectionsKnown: vi.fn((workspaceId: string) => loaded.includes(workspaceId)),
     collectionsOf: vi.fn((workspaceId: string) => collectionsByWorkspace[workspaceId] ?? []),
     forgetWorkspaceLists: vi.fn<(workspaceId: string) => void>(),
   } satisfies SidebarActionsHost;
@@ -313,11 +314,12 @@ describe("the new-collection field", () => {
     expect(fieldOf(PRIVATE)).toHaveValue("   ");
   });
 
-  it("creates the collection, waits for the reload with a spinner, then closes and forgets the name", async () => {
+  it("creates the collection, raises the collections reload, waits for it with a spinner, then closes and forgets the name", async () => {
     let finishReload: () => void = () => {};
     backend.on("POST /collections", jsonResponse({ collection: { id: "c9" } }, 201));
     const { user, host } = renderSidebar({ loaded: [PRIVATE] });
-    host.loadWorkspaceCollections.mockImplementation(() => new Promise<void>((resolve) => (finishReload = resolve)));
+    host.joinWorkspaceCollections.mockImplementation(() => new Promise<void>((resolve) => (finishReload = resolve)));
+    const reloadsBefore = nav().collectionsReloadSeq;
     await user.click(screen.getByRole("button", { name: "+ privado" }));
     await user.type(fieldOf(PRIVATE)!, "  Pagos  ");
     await user.click(screen.getByRole("button", { name: "Crear" }));
@@ -325,7 +327,9 @@ describe("the new-collection field", () => {
     expect(backend.calls.find((call) => call.method === "POST")).toMatchObject({ path: "/collections" });
     expect(JSON.parse(String(backend.calls.at(-1)?.body))).toEqual({ name: "Pagos" });
     expect(backend.calls.at(-1)?.headers.get("X-Workspace-Id")).toBe(PRIVATE);
-    await waitFor(() => expect(host.loadWorkspaceCollections).toHaveBeenCalledWith(PRIVATE));
+    await waitFor(() => expect(host.joinWorkspaceCollections).toHaveBeenCalledWith(PRIVATE));
+    // The collection view's list learns of the new collection through the same counter.
+    expect(nav().collectionsReloadSeq).toBe(reloadsBefore + 1);
     expect(screen.getByRole("button", { name: "Creando…" })).toBeDisabled();
     await act(async () => finishReload());
     expect(fieldOf(PRIVATE)).not.toBeInTheDocument();

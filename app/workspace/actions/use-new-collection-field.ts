@@ -41,7 +41,7 @@ export function useNewCollectionField(hostRef: RefObject<SidebarActionsHost>): N
       nav.setSelectedCollection(null);
       nav.setSelectedRequest(null);
       const host = hostRef.current;
-      if (!host.collectionsLoaded(workspaceId)) void host.loadWorkspaceCollections(workspaceId);
+      if (!host.collectionsKnown(workspaceId)) void host.loadWorkspaceCollections(workspaceId);
       setOpenWorkspaceId(workspaceId);
       return true;
     },
@@ -67,7 +67,10 @@ export function useNewCollectionField(hostRef: RefObject<SidebarActionsHost>): N
         return false;
       }
       setName(workspaceId, "");
-      await host.loadWorkspaceCollections(workspaceId);
+      // The raised counter reloads the active workspace's lists here and in the collection view;
+      // the sidebar's reload for the active workspace has started by now and is joined.
+      useWorkspaceNavStore.getState().bumpCollectionsReload();
+      await host.joinWorkspaceCollections(workspaceId);
       clearCreating();
       setOpenWorkspaceId((open) => (open === workspaceId ? null : open));
       return true;

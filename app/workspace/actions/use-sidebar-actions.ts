@@ -27,8 +27,10 @@ export interface SidebarActionsHost {
   setErrorLine(text: string | null): void;
   loadWorkspaceTree(): Promise<void>;
   loadWorkspaceCollections(workspaceId: string): Promise<void>;
-  /** True when the workspace's collection list has an entry (loaded or failed). */
-  collectionsLoaded(workspaceId: string): boolean;
+  /** Waits for the workspace's running collection load, or starts one when none runs. */
+  joinWorkspaceCollections(workspaceId: string): Promise<void>;
+  /** True when the workspace's collection list has an entry (loaded or failed) or is being loaded. */
+  collectionsKnown(workspaceId: string): boolean;
   /** The workspace's collections in the sidebar's order (empty when not loaded). */
   collectionsOf(workspaceId: string): CollectionSummary[];
   /** Drops the workspace's collection list and the request lists of those collections. */

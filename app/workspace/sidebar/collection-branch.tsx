@@ -1,15 +1,18 @@
 import { Folder, FolderOpen } from "lucide-react";
 import { memo, useCallback, type MouseEvent } from "react";
+import { useStore } from "zustand";
+import { useShallow } from "zustand/react/shallow";
 import type { CollectionSummary } from "@/shared/collections/collection-types";
 import type { StoredRequest } from "@/shared/request/request-types";
-import type { RequestDraft } from "@/shared/stores/request-drafts-store";
-import type { ExpansionMap } from "@/shared/stores/workspace-nav-store";
+import { useRequestDraftsStore, type RequestDraft } from "@/shared/stores/request-drafts-store";
+import { useWorkspaceNavStore, type ExpansionMap } from "@/shared/stores/workspace-nav-store";
 import { cn } from "@/ui/cn";
 import { NewCollectionField } from "../actions/new-collection-field";
 import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
 import { LazyRequestsLoader } from "./lazy-requests-loader";
 import { DraftRow, RequestRow } from "./request-rows";
-import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeNote, treeRowClass, useRowControls } from "./tree-parts";
+import type { SidebarListsStore } from "./sidebar-lists";
+import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeFailure, TreeNote, treeRowClass } from "./tree-parts";
 import { useNearTreeViewport } from "./tree-viewport";
 
 /** What a collection row does; the shell keeps these the same from one render to the next. */
@@ -36,6 +39,8 @@ interface CollectionRowProps {
   expanded: boolean;
   selected: boolean;
   loadingRequests: boolean;
+  /** The last load of the request list failed. */
+  requestsFailed: boolean;
   /** The selected request when it is one of this collection's, else null. */
   selectedRequestId: string | null;
   activeDraftId: string | null;
@@ -45,7 +50,9 @@ interface CollectionRowProps {
   handlers: CollectionRowHandlers;
 }
 
-function CollectionChildren({ workspaceId, collection, requests, drafts, loadingRequests, selectedRequestId, activeDraftId, handlers }: CollectionRowProps) {
+function CollectionChildren(props: CollectionRowProps) {
+  const { workspaceId, collection, requests, drafts, loadingRequests, requestsFailed, selectedRequestId, activeDraftId, handlers } =
+    props;
   const onMoveRequest = useCallback(
     (requestId: string, direction: -1 | 1) => {
       const ids = (requests ?? []).map((request) => request.id);
@@ -55,38 +62,44 @@ function CollectionChildren({ workspaceId, collection, requests, drafts, loading
   );
 
   // A list already on screen stays while it reloads, rather than blinking away at every save.
-  if (loadingRequests && requests === undefined) return <TreeNote>Cargando requests…</TreeNote>;
-  if (requests === undefined && drafts.length === 0) return null;
-  if (drafts.length === 0 && requests?.length === 0) return <TreeNote>Sin requests</TreeNote>;
+  let note = null;
+  if (loadingRequests && (requests === undefined || requestsFailed)) note = <TreeNote>Cargando requests…</TreeNote>;
+  else if (requestsFailed) {
+    note = <TreeFailure text="No se pudieron cargar los requests" onRetry={() => handlers.loadRequestsForCollection(workspaceId, collection.id)} />;
+  }
+  if (drafts.length === 0 && !requests?.length) return note ?? (requests ? <TreeNote>Sin requests</TreeNote> : null);
   return (
-    <ul aria-label="Requests" className="flex flex-col gap-px">
-      {drafts.map((draft) => (
-        <DraftRow
-          key={draft.id}
-          workspaceId={workspaceId}
-          collectionId={collection.id}
-          draft={draft}
-          active={draft.id === activeDraftId}
-          onSelectDraft={handlers.onSelectDraft}
-          onDismissDraft={handlers.onDismissDraft}
-        />
-      ))}
-      {(requests ?? []).map((request, index, list) => (
-        <RequestRow
-          key={request.id}
-          workspaceId={workspaceId}
-          collectionId={collection.id}
-          request={request}
-          selected={request.id === selectedRequestId}
-          isFirst={index === 0}
-          isLast={index === list.length - 1}
-          onSelectSidebarRequest={handlers.onSelectSidebarRequest}
-          onMoveRequest={onMoveRequest}
-          onDeleteRequest={handlers.onDeleteRequest}
-          onRequestContextMenu={handlers.onRequestContextMenu}
-        />
-      ))}
-    </ul>
+    <>
+      <ul aria-label="Requests" className="flex flex-col gap-px">
+        {drafts.map((draft) => (
+          <DraftRow
+            key={draft.id}
+            workspaceId={workspaceId}
+            collectionId={collection.id}
+            draft={draft}
+            active={draft.id === activeDraftId}
+            onSelectDraft={handlers.onSelectDraft}
+            onDismissDraft={handlers.onDismissDraft}
+          />
+        ))}
+        {(requests ?? []).map((request, index, list) => (
+          <RequestRow
+            key={request.id}
+            workspaceId={workspaceId}
+            collectionId={collection.id}
+            request={request}
+            selected={request.id === selectedRequestId}
+            isFirst={index === 0}
+            isLast={index === list.length - 1}
+            onSelectSidebarRequest={handlers.onSelectSidebarRequest}
+            onMoveRequest={onMoveRequest}
+            onDeleteRequest={handlers.onDeleteRequest}
+            onRequestContextMenu={handlers.onRequestContextMenu}
+          />
+        ))}
+      </ul>
+      {note}
+    </>
   );
 }
 
@@ -105,7 +118,7 @@ function ExpandedChildren(props: CollectionRowProps) {
   );
 }
 
-const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
+function CollectionRowView(props: CollectionRowProps) {
   const { workspaceId, collection, requests, expanded, selected, handlers } = props;
   const requestsLoaded = requests !== undefined;
 
@@ -118,7 +131,6 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
     if (!requestsLoaded) handlers.loadRequestsForCollection(workspaceId, collection.id);
   };
   const FolderIcon = expanded ? FolderOpen : Folder;
-  const { withControls, revealers } = useRowControls();
 
   return (
     <li>
@@ -129,7 +141,7 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
         requestsLoaded={requestsLoaded}
         loadRequestsForCollection={handlers.loadRequestsForCollection}
       />
-      <div className={treeRowClass(selected, "soft", "fixed")} {...revealers}>
+      <div className={treeRowClass(selected, "soft", "fixed")}>
         <ExpandChevron expanded={expanded} label={expanded ? "Contraer colección" : "Expandir colección"} onToggle={toggle} />
         <button
           type="button"
@@ -141,52 +153,79 @@ const CollectionRow = memo(function CollectionRow(props: CollectionRowProps) {
           <FolderIcon aria-hidden className={cn("size-3.5 shrink-0", selected ? "text-primary" : "text-amber-300/70")} />
           <span className="truncate">{collection.name}</span>
         </button>
-        {withControls ? (
-          <>
-            <MoveArrows
-              upLabel="Subir colección"
-              downLabel="Bajar colección"
-              isFirst={props.isFirst}
-              isLast={props.isLast}
-              onMove={(direction) => props.onMoveCollection(collection.id, direction)}
-            />
-            <AddButton
-              title="Crear nuevo request en esta colección"
-              className={revealOnRowHover}
-              onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
-            />
-          </>
-        ) : null}
+        <MoveArrows
+          upLabel="Subir colección"
+          downLabel="Bajar colección"
+          isFirst={props.isFirst}
+          isLast={props.isLast}
+          onMove={(direction) => props.onMoveCollection(collection.id, direction)}
+        />
+        <AddButton
+          title="Crear nuevo request en esta colección"
+          className={revealOnRowHover}
+          onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
+        />
       </div>
       {expanded ? <ExpandedChildren {...props} /> : null}
     </li>
   );
+}
+
+const noDrafts: readonly RequestDraft[] = [];
+
+/**
+ * What one collection row draws, each value read from its store by this row alone: an answer for
+ * one collection, a selection or an expansion redraws the rows it concerns, not the whole tree.
+ */
+function useCollectionRowState(lists: SidebarListsStore, collectionId: string) {
+  const requests = useStore(lists, (state) => state.requestsByCollection[collectionId]);
+  const loadingRequests = useStore(lists, (state) => state.loadingRequestsCollectionId === collectionId);
+  const requestsFailed = useStore(lists, (state) => collectionId in state.failedRequests);
+  const ownDrafts = useRequestDraftsStore(useShallow((state) => state.drafts.filter((draft) => draft.collectionId === collectionId)));
+  const drafts = ownDrafts.length === 0 ? noDrafts : ownDrafts;
+  const nav = useWorkspaceNavStore(
+    useShallow((state) => ({
+      expanded: state.expandedCollectionIds[collectionId] !== false,
+      selected: state.selectedCollectionId === collectionId,
+      // A row learns of a selection only when it is its own.
+      selectedRequestId:
+        state.selectedRequestId !== null && requests?.some((request) => request.id === state.selectedRequestId) ? state.selectedRequestId : null,
+      activeDraftId: state.activeDraftId !== null && drafts.some((draft) => draft.id === state.activeDraftId) ? state.activeDraftId : null,
+    })),
+  );
+  return { requests, loadingRequests, requestsFailed, drafts, ...nav };
+}
+
+interface CollectionRowOwnProps {
+  lists: SidebarListsStore;
+  workspaceId: string;
+  collection: CollectionSummary;
+  isFirst: boolean;
+  isLast: boolean;
+  onMoveCollection(collectionId: string, direction: -1 | 1): void;
+  handlers: CollectionRowHandlers;
+}
+
+const CollectionRow = memo(function CollectionRow({ lists, ...own }: CollectionRowOwnProps) {
+  return <CollectionRowView {...own} {...useCollectionRowState(lists, own.collection.id)} />;
 });
 
 export interface CollectionBranchProps {
+  lists: SidebarListsStore;
   workspaceId: string;
-  /** Undefined while the workspace's collections are not loaded. */
-  collections: CollectionSummary[] | undefined;
-  collectionsLoading: boolean;
-  requestsByCollection: Record<string, StoredRequest[]>;
-  loadingRequestsCollectionId: string | null;
-  expandedCollectionIds: ExpansionMap;
-  selectedCollectionId: string | null;
-  selectedRequestId: string | null;
-  activeDraftId: string | null;
-  draftsByCollection: Record<string, RequestDraft[]>;
+  onRetryCollections(workspaceId: string): void;
   onReorderCollections(workspaceId: string, orderedIds: string[]): void;
   /** The new-collection field, shown at the top while it is open for this workspace. */
   newCollectionField: NewCollectionFieldState;
   handlers: CollectionRowHandlers;
 }
 
-const noDrafts: readonly RequestDraft[] = [];
-
 /** The collections of one workspace, each with its drafts and requests while it is expanded. */
 export function CollectionBranch(props: CollectionBranchProps) {
-  const { workspaceId, collections, requestsByCollection, selectedRequestId } = props;
-  const { onReorderCollections } = props;
+  const { lists, workspaceId, onReorderCollections } = props;
+  const collections = useStore(lists, (state) => state.collectionsByWorkspace[workspaceId]);
+  const collectionsLoading = useStore(lists, (state) => workspaceId in state.loadingCollections);
+  const collectionsFailed = useStore(lists, (state) => workspaceId in state.failedCollections);
   const onMoveCollection = useCallback(
     (collectionId: string, direction: -1 | 1) => {
       const ids = (collections ?? []).map((collection) => collection.id);
@@ -196,36 +235,26 @@ export function CollectionBranch(props: CollectionBranchProps) {
   );
 
   let list;
-  if (props.collectionsLoading) list = <TreeNote>Cargando colecciones…</TreeNote>;
-  else if (collections?.length === 0) list = <TreeNote>Sin colecciones</TreeNote>;
+  // A list already on screen stays while it reloads: its rows keep their hover and the scroll its place.
+  if (collectionsLoading && (collections === undefined || collectionsFailed)) list = <TreeNote>Cargando colecciones…</TreeNote>;
+  else if (collectionsFailed) {
+    list = <TreeFailure text="No se pudieron cargar las colecciones" onRetry={() => props.onRetryCollections(workspaceId)} />;
+  } else if (collections?.length === 0) list = <TreeNote>Sin colecciones</TreeNote>;
   else if (collections) {
     list = (
       <ul aria-label="Colecciones" className="flex flex-col gap-px">
-        {collections.map((collection, index) => {
-          const requests = requestsByCollection[collection.id];
-          const drafts = props.draftsByCollection[collection.id] ?? noDrafts;
-          // Rows learn of a selection only when it is theirs, so a click redraws two collections, not all.
-          const ownsSelection = selectedRequestId !== null && requests?.some((request) => request.id === selectedRequestId);
-          const ownsDraft = props.activeDraftId !== null && drafts.some((draft) => draft.id === props.activeDraftId);
-          return (
-            <CollectionRow
-              key={collection.id}
-              workspaceId={workspaceId}
-              collection={collection}
-              requests={requests}
-              drafts={drafts}
-              expanded={props.expandedCollectionIds[collection.id] !== false}
-              selected={collection.id === props.selectedCollectionId}
-              loadingRequests={collection.id === props.loadingRequestsCollectionId}
-              selectedRequestId={ownsSelection ? selectedRequestId : null}
-              activeDraftId={ownsDraft ? props.activeDraftId : null}
-              isFirst={index === 0}
-              isLast={index === collections.length - 1}
-              onMoveCollection={onMoveCollection}
-              handlers={props.handlers}
-            />
-          );
-        })}
+        {collections.map((collection, index) => (
+          <CollectionRow
+            key={collection.id}
+            lists={lists}
+            workspaceId={workspaceId}
+            collection={collection}
+            isFirst={index === 0}
+            isLast={index === collections.length - 1}
+            onMoveCollection={onMoveCollection}
+            handlers={props.handlers}
+          />
+        ))}
       </ul>
     );
   }

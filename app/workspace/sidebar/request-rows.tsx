@@ -5,7 +5,7 @@ import type { RequestDraft } from "@/shared/stores/request-drafts-store";
 import { cn } from "@/ui/cn";
 import { methodPillClass } from "./method-pill-class";
 import { RequestStatusDots } from "./request-status-dots";
-import { IconButton, MoveArrows, revealOnRowHover, rowLabelButtonClass, treeRowClass, useRowControls } from "./tree-parts";
+import { IconButton, MoveArrows, revealOnRowHover, rowLabelButtonClass, treeRowClass } from "./tree-parts";
 
 function MethodPill({ method }: { method: string }) {
   return (
@@ -63,12 +63,10 @@ export interface RequestRowProps {
 /** A stored request: its method and name, its status, the arrows that move it and its delete button. */
 export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
   const { workspaceId, collectionId, request, selected } = props;
-  const { withControls, revealers } = useRowControls();
   return (
     <li
       className={treeRowClass(selected, "strong", "fixed")}
       onContextMenu={(event) => props.onRequestContextMenu(event, workspaceId, collectionId, request)}
-      {...revealers}
     >
       <button
         type="button"
@@ -81,27 +79,23 @@ export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
         <span className="truncate">{request.name}</span>
         <RequestStatusDots dirtyKey={request.id} />
       </button>
-      {withControls ? (
-        <>
-          <MoveArrows
-            upLabel="Subir request"
-            downLabel="Bajar request"
-            upTitle="Subir en la lista"
-            downTitle="Bajar en la lista"
-            isFirst={props.isFirst}
-            isLast={props.isLast}
-            onMove={(direction) => props.onMoveRequest(request.id, direction)}
-          />
-          <IconButton
-            title="Eliminar request"
-            aria-label="Eliminar request"
-            className={cn(revealOnRowHover, "hover:bg-red-500/15 hover:text-red-300")}
-            onClick={() => props.onDeleteRequest(workspaceId, collectionId, request.id)}
-          >
-            <Trash2 aria-hidden />
-          </IconButton>
-        </>
-      ) : null}
+      <MoveArrows
+        upLabel="Subir request"
+        downLabel="Bajar request"
+        upTitle="Subir en la lista"
+        downTitle="Bajar en la lista"
+        isFirst={props.isFirst}
+        isLast={props.isLast}
+        onMove={(direction) => props.onMoveRequest(request.id, direction)}
+      />
+      <IconButton
+        title="Eliminar request"
+        aria-label="Eliminar request"
+        className={cn(revealOnRowHover, "hover:bg-red-500/15 hover:text-red-300")}
+        onClick={() => props.onDeleteRequest(workspaceId, collectionId, request.id)}
+      >
+        <Trash2 aria-hidden />
+      </IconButton>
     </li>
   );
 });

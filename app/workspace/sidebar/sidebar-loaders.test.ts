@@ -1,5 +1,7 @@
+import { waitFor } from "@testing-library/react";
 import { toast } from "sonner";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { createSidebarListsStore, type SidebarListsStore } from "./sidebar-lists";
@@ -39,18 +41,63 @@ describe("loadWorkspaceCollections", () => {
     expect(lists.getState().collectionsByWorkspace.ws1?.map((collection) => collection.id)).toEqual(["kept", "z"]);
     expect(Object.keys(lists.getState().requestsByCollection)).toEqual(["kept"]);
     expect(backend.calls[0]?.headers.get("X-Workspace-Id")).toBe("ws1");
-    expect(lists.getState().loadingCollectionsWorkspaceId).toBeNull();
+    expect(lists.getState().loadingCollections).toEqual({});
   });
 
   it.each([
     ["the back end's text", () => jsonResponse({ error: "Sin acceso" }, 403), "Sin acceso"],
     ["the fixed text without one", () => jsonResponse({}, 500), "No se pudieron cargar las colecciones"],
     ["the fixed text for an unreadable answer", () => new Response("<html>", { status: 200 }), "No se pudieron cargar las colecciones"],
-  ])("a failure shows %s and leaves an empty list", async (_case, reply, text) => {
+  ])("a failure shows %s and leaves an empty list marked as failed", async (_case, reply, text) => {
     backend.on("GET /collections", reply);
     await loaders.loadWorkspaceCollections("ws1");
     expect(lists.getState().errorLine).toBe(text);
     expect(lists.getState().collectionsByWorkspace.ws1).toEqual([]);
+    expect(lists.getState().failedCollections).toEqual({ ws1: true });
+  });
+
+  it("clears the failure mark when a later load succeeds, and an empty answer is not a failure", async () => {
+    backend.failOn("GET /collections");
+    await loaders.loadWorkspaceCollections("ws1");
+    backend.on("GET /collections", jsonResponse({ collections: [] }));
+    await loaders.loadWorkspaceCollections("ws1");
+    expect(lists.getState().failedCollections).toEqual({});
+    expect(lists.getState().collectionsByWorkspace.ws1).toEqual([]);
+  });
+
+  it("gives each workspace its own loading mark, kept until its own answer arrives", async () => {
+    const first = heldReply({ collections: [] });
+    const second = heldReply({ collections: [] });
+    backend.on("GET /collections", first.reply);
+    const firstLoad = loaders.loadWorkspaceCollections("ws1");
+    await waitFor(() => expect(count("GET /collections")).toBe(1));
+    backend.on("GET /collections", second.reply);
+    const secondLoad = loaders.loadWorkspaceCollections("ws2");
+    expect(lists.getState().loadingCollections).toEqual({ ws1: true, ws2: true });
+    second.release();
+    await secondLoad;
+    expect(lists.getState().loadingCollections).toEqual({ ws1: true });
+    first.release();
+    await firstLoad;
+    expect(lists.getState().loadingCollections).toEqual({});
+  });
+
+  it("runs one load per workspace at a time: calls meanwhile share one more load after it, a join shares the running one", async () => {
+    const held = heldReply({ collections: [{ id: "old", name: "Old" }] });
+    backend.on("GET /collections", held.reply);
+    const running = loaders.loadWorkspaceCollections("ws1");
+    expect(loaders.collectionsKnown("ws1")).toBe(true);
+    const joined = loaders.joinWorkspaceCollections("ws1");
+    const again = [loaders.loadWorkspaceCollections("ws1"), loaders.loadWorkspaceCollections("ws1")];
+    await waitFor(() => expect(count("GET /collections")).toBe(1));
+    backend.on("GET /collections", jsonResponse({ collections: [{ id: "old", name: "Old" }, { id: "new", name: "New", position: 1 }] }));
+    held.release();
+    await Promise.all([running, joined]);
+    await Promise.all(again);
+    expect(count("GET /collections")).toBe(2);
+    expect(lists.getState().collectionsByWorkspace.ws1?.map((collection) => collection.id)).toEqual(["old", "new"]);
+    await loaders.joinWorkspaceCollections("ws1");
+    expect(count("GET /collections")).toBe(3);
   });
 
   it("reads a network failure as a failure", async () => {
@@ -78,11 +125,15 @@ describe("loadRequestsForCollection", () => {
     ["the back end's text", () => jsonResponse({ error: "Colección borrada" }, 404), "Colección borrada"],
     ["the fixed text without one", () => jsonResponse(null, 500), "No se pudieron cargar los requests"],
     ["the fixed text for an unreadable answer", () => new Response("nope"), "No se pudieron cargar los requests"],
-  ])("a failure shows %s and leaves an empty list", async (_case, reply, text) => {
+  ])("a failure shows %s and leaves an empty list marked as failed", async (_case, reply, text) => {
     backend.on("GET /collections/c1/requests", reply);
     await loaders.loadRequestsForCollection("ws1", "c1");
     expect(lists.getState().errorLine).toBe(text);
     expect(lists.getState().requestsByCollection.c1).toEqual([]);
+    expect(lists.getState().failedRequests).toEqual({ c1: true });
+    backend.on("GET /collections/c1/requests", jsonResponse({ requests: [] }));
+    await loaders.loadRequestsForCollection("ws1", "c1");
+    expect(lists.getState().failedRequests).toEqual({});
   });
 
   it("drops a second load of the same collection while the first is in flight", async () => {
@@ -206,8 +257,20 @@ describe("loadWorkspaceTree", () => {
     backend.on("GET /workspaces/tree", jsonResponse({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] }));
     await loaders.loadWorkspaceTree();
     expect(lists.getState().errorLine).toBeNull();
+    expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(false);
     backend.on("GET /workspaces/tree", jsonResponse({ error: "Caído" }, 503));
     await loaders.loadWorkspaceTree();
     expect(lists.getState().errorLine).toBe("Caído");
+    expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(true);
+  });
+
+  it("runs one tree load at a time", async () => {
+    const held = heldReply({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] });
+    backend.on("GET /workspaces/tree", held.reply);
+    const first = loaders.loadWorkspaceTree();
+    const second = loaders.loadWorkspaceTree();
+    held.release();
+    await Promise.all([first, second]);
+    expect(count("GET /workspaces/tree")).toBe(1);
   });
 });

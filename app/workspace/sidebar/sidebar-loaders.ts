@@ -8,7 +8,7 @@ import type { StoredRequest } from "@/shared/request/request-types";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { loadWorkspaceTree } from "../load-workspace-tree";
 import { readRequestList } from "./read-request-list";
-import type { SidebarListsStore } from "./sidebar-lists";
+import { marked, requestListsKept, type SidebarListsStore } from "./sidebar-lists";
 import { sortByPosition } from "./sort-by-position";
 
 const COLLECTIONS_FAILURE = "No se pudieron cargar las colecciones";
@@ -41,8 +41,15 @@ async function sidebarCall(
 const currentToken = () => useAuthSessionStore.getState().token;
 
 export interface SidebarLoaders {
+  /** One tree load at a time: a call while one runs waits for it. */
   loadWorkspaceTree(): Promise<void>;
+  /**
+   * One load per workspace at a time: a call while one runs is served by one more load after it,
+   * since the running one may have read the list before the change that asks for this one.
+   */
   loadWorkspaceCollections(workspaceId: string): Promise<void>;
+  /** Waits for the workspace's running collection load, or starts one when none runs. */
+  joinWorkspaceCollections(workspaceId: string): Promise<void>;
   /** For the user's expanding and clicking: dropped while that collection's list is in flight. */
   loadRequestsForCollection(workspaceId: string, collectionId: string): Promise<void>;
   /** For refresh signals: while that collection's list is in flight, one more load follows it. */
@@ -62,37 +69,50 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
   const storeCollections = (workspaceId: string, collections: CollectionSummary[]) =>
     lists.setState((state) => ({ collectionsByWorkspace: { ...state.collectionsByWorkspace, [workspaceId]: collections } }));
 
-  const collectionsInFlight = new Map<string, number>();
+  /** The running collection load of each workspace, and the one queued after it. */
+  const collectionLoads = new Map<string, { done: Promise<void>; again: Promise<void> | null }>();
   const requestsInFlight = new Set<string>();
   /** Collections whose list must load once more when the running load ends, by workspace id. */
   const refreshAfterLoad = new Map<string, string>();
+  let treeLoad: Promise<void> | null = null;
 
-  async function loadWorkspaceCollections(workspaceId: string): Promise<void> {
-    const token = currentToken();
-    if (!token) return;
-    collectionsInFlight.set(workspaceId, (collectionsInFlight.get(workspaceId) ?? 0) + 1);
-    lists.setState({ loadingCollectionsWorkspaceId: workspaceId });
+  async function runCollectionsLoad(token: string, workspaceId: string): Promise<void> {
+    lists.setState((state) => ({ loadingCollections: marked(state.loadingCollections, workspaceId, true) }));
     const result = await sidebarCall(token, "/collections", workspaceId);
     if (result.ok && isJsonObject(result.body)) {
       const collections = sortByPosition(readCollectionSummaries(result.body));
       const kept = new Set(collections.map((collection) => collection.id));
       lists.setState((state) => ({
         collectionsByWorkspace: { ...state.collectionsByWorkspace, [workspaceId]: collections },
+        failedCollections: marked(state.failedCollections, workspaceId, false),
         // Lists of collections that are not in this answer go, whichever workspace they belong to.
-        requestsByCollection: Object.fromEntries(
-          Object.entries(state.requestsByCollection).filter(([collectionId]) => kept.has(collectionId)),
-        ),
+        ...requestListsKept(state, (collectionId) => kept.has(collectionId)),
       }));
     } else {
       setErrorLine(apiErrorText(result.body, COLLECTIONS_FAILURE));
-      storeCollections(workspaceId, []);
+      lists.setState((state) => ({
+        collectionsByWorkspace: { ...state.collectionsByWorkspace, [workspaceId]: [] },
+        failedCollections: marked(state.failedCollections, workspaceId, true),
+      }));
     }
-    const remaining = (collectionsInFlight.get(workspaceId) ?? 1) - 1;
-    if (remaining > 0) collectionsInFlight.set(workspaceId, remaining);
-    else collectionsInFlight.delete(workspaceId);
-    // Another workspace's load that started meanwhile keeps its own mark.
-    if (lists.getState().loadingCollectionsWorkspaceId === workspaceId) lists.setState({ loadingCollectionsWorkspaceId: null });
+    lists.setState((state) => ({ loadingCollections: marked(state.loadingCollections, workspaceId, false) }));
   }
+
+  function loadWorkspaceCollections(workspaceId: string): Promise<void> {
+    const token = currentToken();
+    if (!token) return Promise.resolve();
+    const running = collectionLoads.get(workspaceId);
+    if (running) {
+      running.again ??= running.done.then(() => loadWorkspaceCollections(workspaceId));
+      return running.again;
+    }
+    const done = runCollectionsLoad(token, workspaceId).finally(() => collectionLoads.delete(workspaceId));
+    collectionLoads.set(workspaceId, { done, again: null });
+    return done;
+  }
+
+  const joinWorkspaceCollections = (workspaceId: string): Promise<void> =>
+    collectionLoads.get(workspaceId)?.done ?? loadWorkspaceCollections(workspaceId);
 
   async function loadRequestsForCollection(workspaceId: string, collectionId: string): Promise<void> {
     const token = currentToken();
@@ -101,13 +121,13 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
     lists.setState({ loadingRequestsCollectionId: collectionId });
     const result = await sidebarCall(token, `/collections/${collectionId}/requests`, workspaceId);
     const requests = result.ok ? readRequestList(result.body) : null;
-    if (requests) {
-      storeRequests({ [collectionId]: sortByPosition(requests) });
-    } else {
-      setErrorLine(apiErrorText(result.body, REQUESTS_FAILURE));
-      storeRequests({ [collectionId]: [] });
-    }
-    lists.setState({ loadingRequestsCollectionId: null });
+    // Applied as it arrives: only this collection's row redraws, and the frame draws all that came.
+    lists.setState((state) => ({
+      ...(requests ? {} : { errorLine: apiErrorText(result.body, REQUESTS_FAILURE) }),
+      requestsByCollection: { ...state.requestsByCollection, [collectionId]: requests ? sortByPosition(requests) : [] },
+      failedRequests: marked(state.failedRequests, collectionId, !requests),
+      loadingRequestsCollectionId: null,
+    }));
     requestsInFlight.delete(collectionId);
 
     const refreshWorkspaceId = refreshAfterLoad.get(collectionId);
@@ -139,7 +159,11 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
       const result = results[index];
       if (result?.ok) updates[collectionId] = sortByPosition(readRequestList(result.body) ?? []);
     });
-    if (Object.keys(updates).length > 0) storeRequests(updates);
+    if (Object.keys(updates).length === 0) return;
+    lists.setState((state) => ({
+      requestsByCollection: { ...state.requestsByCollection, ...updates },
+      failedRequests: Object.keys(updates).reduce((marks, collectionId) => marked(marks, collectionId, false), state.failedRequests),
+    }));
   }
 
   async function reorder(
@@ -160,14 +184,20 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
   }
 
   return {
-    loadWorkspaceTree: async () => {
+    loadWorkspaceTree: () => {
       const token = currentToken();
-      if (!token) return;
-      lists.setState({ errorLine: null });
-      const error = await loadWorkspaceTree(token);
-      if (error) setErrorLine(error);
+      if (!token) return Promise.resolve();
+      treeLoad ??= (async () => {
+        lists.setState({ errorLine: null });
+        const error = await loadWorkspaceTree(token);
+        if (error) setErrorLine(error);
+      })().finally(() => {
+        treeLoad = null;
+      });
+      return treeLoad;
     },
     loadWorkspaceCollections,
+    joinWorkspaceCollections,
     loadRequestsForCollection,
     refreshRequestsForCollection,
     bulkReloadRequests,
@@ -179,7 +209,6 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
       reorder(workspaceId, `/collections/${collectionId}/requests/reorder`, orderedIds, REQUESTS_REORDER_FAILURE, (body) => {
         if (Array.isArray(body.requests)) storeRequests({ [collectionId]: sortByPosition(readRequestList(body) ?? []) });
       }),
-    collectionsKnown: (workspaceId) =>
-      workspaceId in lists.getState().collectionsByWorkspace || collectionsInFlight.has(workspaceId),
+    collectionsKnown: (workspaceId) => workspaceId in lists.getState().collectionsByWorkspace || collectionLoads.has(workspaceId),
   };
 }

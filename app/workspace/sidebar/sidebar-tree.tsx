@@ -1,14 +1,11 @@
-import { useMemo } from "react";
-import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
-import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import type { SidebarActions } from "../actions/use-sidebar-actions";
+import { TREE_FAILURE } from "../load-workspace-tree";
 import { CollectionBranch, type CollectionRowHandlers } from "./collection-branch";
-import { groupDraftsByCollection } from "./group-drafts";
 import type { SidebarListsStore } from "./sidebar-lists";
 import type { SidebarLoaders } from "./sidebar-loaders";
-import { TreeNote } from "./tree-parts";
+import { TreeFailure, TreeNote } from "./tree-parts";
 import { Caption, OrganizationBlock, PrivateWorkspaceRow, type WorkspaceRowContext } from "./workspace-rows";
 
 export interface SidebarTreeProps {
@@ -23,34 +20,27 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
   const nav = useWorkspaceNavStore(
     useShallow((state) => ({
       tree: state.tree,
+      treeLoadFailed: state.treeLoadFailed,
       activeWorkspaceId: state.activeWorkspaceId,
-      selectedCollectionId: state.selectedCollectionId,
-      selectedRequestId: state.selectedRequestId,
-      activeDraftId: state.activeDraftId,
       expandedOrgIds: state.expandedOrgIds,
       expandedTeamIds: state.expandedTeamIds,
-      expandedCollectionIds: state.expandedCollectionIds,
       privateSidebarExpanded: state.privateSidebarExpanded,
     })),
   );
-  const shown = useStore(
-    lists,
-    useShallow((state) => ({
-      collectionsByWorkspace: state.collectionsByWorkspace,
-      requestsByCollection: state.requestsByCollection,
-      loadingCollectionsWorkspaceId: state.loadingCollectionsWorkspaceId,
-      loadingRequestsCollectionId: state.loadingRequestsCollectionId,
-    })),
-  );
-  const drafts = useRequestDraftsStore((state) => state.drafts);
-  const draftsByCollection = useMemo(() => groupDraftsByCollection(drafts), [drafts]);
-
   const tree = nav.tree;
-  if (!tree || !tree.privateWorkspace.id) return <TreeNote>Cargando…</TreeNote>;
+  if (!tree || !tree.privateWorkspace.id) {
+    if (nav.treeLoadFailed) return <TreeFailure text={TREE_FAILURE} onRetry={() => useWorkspaceNavStore.getState().bumpTreeReload()} />;
+    return <TreeNote>Cargando…</TreeNote>;
+  }
 
   const store = useWorkspaceNavStore.getState;
   const loadCollectionsWhenUnknown = (workspaceId: string) => {
     if (!loaders.collectionsKnown(workspaceId)) void loaders.loadWorkspaceCollections(workspaceId);
+  };
+  // The active workspace's list is also the page's: the raised counter reloads both.
+  const retryCollections = (workspaceId: string) => {
+    if (workspaceId === store().activeWorkspaceId) store().bumpCollectionsReload();
+    else void loaders.loadWorkspaceCollections(workspaceId);
   };
   const context: WorkspaceRowContext = {
     activeWorkspaceId: nav.activeWorkspaceId,
@@ -64,16 +54,9 @@ export function SidebarTree({ lists, loaders, actions, handlers }: SidebarTreePr
     },
     renderBranch: (workspaceId) => (
       <CollectionBranch
+        lists={lists}
         workspaceId={workspaceId}
-        collections={shown.collectionsByWorkspace[workspaceId]}
-        collectionsLoading={shown.loadingCollectionsWorkspaceId === workspaceId}
-        requestsByCollection={shown.requestsByCollection}
-        loadingRequestsCollectionId={shown.loadingRequestsCollectionId}
-        expandedCollectionIds={nav.expandedCollectionIds}
-        selectedCollectionId={nav.selectedCollectionId}
-        selectedRequestId={nav.selectedRequestId}
-        activeDraftId={nav.activeDraftId}
-        draftsByCollection={draftsByCollection}
+        onRetryCollections={retryCollections}
         onReorderCollections={loaders.reorderCollections}
         newCollectionField={actions.newCollection}
         handlers={handlers}

@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronRight, ChevronUp, Plus } from "lucide-react";
-import { useState, type ComponentProps, type ReactNode } from "react";
+import type { ComponentProps, ReactNode } from "react";
 import { cn } from "@/ui/cn";
 import { focusRing } from "@/ui/focus-ring";
 
@@ -104,13 +104,14 @@ export function TreeNote({ children }: { children: ReactNode }) {
   return <p className="px-2 py-1 text-xs text-muted-foreground/80 italic">{children}</p>;
 }
 
-/**
- * A row's hover controls are made the first time the pointer or the keyboard reaches it, and from
- * then on shown and hidden by its hover and focus: a tree of thousands of rows draws most of them
- * without their buttons.
- */
-export function useRowControls() {
-  const [withControls, setWithControls] = useState(false);
-  const reveal = () => setWithControls(true);
-  return { withControls, revealers: { onPointerEnter: reveal, onFocus: reveal } };
+/** A list that could not be loaded: says so and offers to try again, rather than passing for empty. */
+export function TreeFailure({ text, onRetry }: { text: string; onRetry: () => void }) {
+  return (
+    <div role="status" className="flex flex-wrap items-center gap-x-2 px-2 py-1 text-xs text-red-300/90">
+      <span>{text}</span>
+      <button type="button" className={cn("rounded px-1 font-medium text-foreground underline-offset-2 hover:underline", focusRing)} onClick={onRetry}>
+        Reintentar
+      </button>
+    </div>
+  );
 }

@@ -7,19 +7,26 @@ import type { SidebarLoaders } from "./sidebar-loaders";
 
 const currentToken = () => useAuthSessionStore.getState().token;
 
-/** Checks the active workspace's organisation for changes by other members when the window gains focus. */
-function useFocusVersionCheck() {
+/**
+ * When the window gains focus: a tree that failed to load is loaded again, else the active
+ * workspace's organisation is checked for changes by other members.
+ */
+function useFocusChecks(loaders: SidebarLoaders) {
   useEffect(() => {
     const check = () => {
       const token = currentToken();
       if (!token) return;
+      if (useWorkspaceNavStore.getState().treeLoadFailed) {
+        void loaders.loadWorkspaceTree();
+        return;
+      }
       syncActiveWorkspaceOrgVersion(token, useWorkspaceNavStore.getState().activeWorkspaceId).catch(() => {
         // Unreachable back end: the next call or focus checks again.
       });
     };
     window.addEventListener("focus", check);
     return () => window.removeEventListener("focus", check);
-  }, []);
+  }, [loaders]);
 }
 
 /** Loads the active workspace's collections when it becomes active (or joins the tree) unloaded. */
@@ -44,6 +51,7 @@ function useRefreshSignals(loaders: SidebarLoaders) {
     let shown = true;
     const unsubscribe = useWorkspaceNavStore.subscribe((state, previous) => {
       if (!currentToken()) return;
+      if (state.treeReloadSeq !== previous.treeReloadSeq) void loaders.loadWorkspaceTree();
       if (state.collectionsReloadSeq !== previous.collectionsReloadSeq && state.collectionsReloadSeq !== 0) {
         if (state.activeWorkspaceId) void loaders.loadWorkspaceCollections(state.activeWorkspaceId);
       }
@@ -75,7 +83,7 @@ export function useSidebarAutomaticSteps(loaders: SidebarLoaders) {
   useEffect(() => {
     if (token) void loaders.loadWorkspaceTree();
   }, [token, loaders]);
-  useFocusVersionCheck();
+  useFocusChecks(loaders);
   useActiveWorkspaceCollections(loaders);
   useRefreshSignals(loaders);
 }

@@ -159,6 +159,40 @@ describe("saveBaseVariables", () => {
   });
 });
 
+describe("keeping the collection list current", () => {
+  const listLoads = () => backend.routes().filter((route) => route === "GET /collections").length;
+
+  it("loads the list again once per raised reload counter", async () => {
+    const store = createCollectionViewStore();
+    const seq = useWorkspaceNavStore.getState().collectionsReloadSeq;
+    await store.getState().followCollectionsReload(seq);
+    expect(listLoads()).toBe(0);
+    useWorkspaceNavStore.getState().bumpCollectionsReload();
+    await store.getState().followCollectionsReload(seq + 1);
+    await store.getState().followCollectionsReload(seq + 1);
+    expect(listLoads()).toBe(1);
+    expect(store.getState().collections).toEqual([{ id: "c1", name: "API" }]);
+  });
+
+  it("loads the list again when the selected collection is not in it, once per collection", async () => {
+    const store = createCollectionViewStore();
+    await store.getState().loadCollections();
+    store.getState().reloadForMissingSelection();
+    expect(listLoads()).toBe(1);
+
+    backend.on("GET /collections", jsonResponse({ collections: [{ id: "c1", name: "API" }, { id: "c2", name: "Nueva" }] }));
+    useWorkspaceNavStore.getState().selectSidebarCollection("ws1", "c2");
+    store.getState().reloadForMissingSelection();
+    await waitFor(() => expect(store.getState().collections.map((entry) => entry.id)).toEqual(["c1", "c2"]));
+
+    useWorkspaceNavStore.getState().selectSidebarCollection("ws1", "gone");
+    store.getState().reloadForMissingSelection();
+    await waitFor(() => expect(listLoads()).toBe(3));
+    store.getState().reloadForMissingSelection();
+    expect(listLoads()).toBe(3);
+  });
+});
+
 describe("deleteCollection", () => {
   it("clears the selection, the expansion entry and the collection's local work, and reloads", async () => {
     backend.on("DELETE /collections/c1", new Response(null, { status: 204 }));

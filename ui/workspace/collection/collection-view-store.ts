@@ -44,6 +44,10 @@ export interface CollectionViewState {
 
 export interface CollectionViewActions {
   loadCollections(): Promise<void>;
+  /** Loads the list again for a raised `collectionsReloadSeq`, once per value. */
+  followCollectionsReload(seq: number): Promise<void>;
+  /** Loads the list again when the selected collection is not in it, once per selected collection. */
+  reloadForMissingSelection(): void;
   loadCollection(): Promise<void>;
   /** Fetches the selected request once its collection is loaded; the returned function drops a pending answer. */
   fetchOpenRequest(): () => void;
@@ -85,7 +89,10 @@ function scopeOf(selection: Selection): (CollectionScope & { collectionId: strin
 export function createCollectionViewStore() {
   // Each load counts its runs so that only the newest one applies its answer.
   let listRun = 0;
+  let listLoading = false;
   let collectionRun = 0;
+  let listReloadSeq = useWorkspaceNavStore.getState().collectionsReloadSeq;
+  let reloadedForMissing: string | null = null;
 
   return createStore<CollectionViewStore>()((set, get) => {
     /** A settings save under its busy flag: a failure warns, a success reloads the collection and then the list. */
@@ -130,11 +137,29 @@ export function createCollectionViewStore() {
         const { token, workspaceId } = started;
         if (!token || !workspaceId) return;
         const run = ++listRun;
+        listLoading = true;
         set({ errorText: null });
         const outcome = await fetchCollections({ token, workspaceId });
-        if (run !== listRun || !sameList(started, currentSelection())) return;
+        if (run !== listRun) return;
+        listLoading = false;
+        if (!sameList(started, currentSelection())) return;
         if (outcome.ok) set({ collections: outcome.value });
         else set({ collections: [], errorText: outcome.message });
+      },
+
+      followCollectionsReload: async (seq) => {
+        if (seq === listReloadSeq) return;
+        listReloadSeq = seq;
+        await get().loadCollections();
+      },
+
+      reloadForMissingSelection: () => {
+        const { collectionId } = currentSelection();
+        if (!collectionId || listLoading || reloadedForMissing === collectionId) return;
+        if (get().collections.some((collection) => collection.id === collectionId)) return;
+        // A collection made in the sidebar since the list was read; a second miss means it is gone.
+        reloadedForMissing = collectionId;
+        void get().loadCollections();
       },
 
       loadCollection: async () => {
@@ -239,7 +264,7 @@ export function createCollectionViewStore() {
           });
           nav.setSelectedCollection(null);
           nav.bumpCollectionsReload();
-          await get().loadCollections();
+          await get().followCollectionsReload(useWorkspaceNavStore.getState().collectionsReloadSeq);
         } finally {
           set({ deleting: false });
         }

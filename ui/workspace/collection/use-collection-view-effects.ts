@@ -16,10 +16,22 @@ export function useCollectionLoads(store: CollectionViewStoreApi): void {
   const activeCollection = useStore(store, (state) => state.activeCollection);
   const collectionLoading = useStore(store, (state) => state.collectionLoading);
   const reloadCounter = useStore(store, (state) => state.requestReloadCounter);
+  const collectionsReloadSeq = useWorkspaceNavStore((state) => state.collectionsReloadSeq);
+  const collections = useStore(store, (state) => state.collections);
 
   useEffect(() => {
     void store.getState().loadCollections();
   }, [store, token, workspaceId]);
+
+  // Collections created, copied or removed in the sidebar raise the counter; a new one may also be
+  // selected before that list arrives.
+  useEffect(() => {
+    void store.getState().followCollectionsReload(collectionsReloadSeq);
+  }, [store, collectionsReloadSeq]);
+
+  useEffect(() => {
+    store.getState().reloadForMissingSelection();
+  }, [store, collectionId, collections]);
 
   useEffect(() => {
     void store.getState().loadCollection();
