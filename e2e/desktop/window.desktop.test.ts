@@ -4,6 +4,7 @@ import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
 import { rememberedSessionText } from "../browser/harness/session";
+import { clickButton as clickOnPage } from "./page-actions";
 import { startProgram, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
 
@@ -37,18 +38,8 @@ function invokeFromPage(command: string, args: unknown): Promise<{ ok: boolean; 
   );
 }
 
-/** Clicks the button with this accessible name, inside the element labelled `within` when given. */
 function clickButton(name: string, within?: string): Promise<boolean> {
-  return session.waitFor<boolean>(
-    `const scope = ${JSON.stringify(within ?? null)};
-     const root = scope ? document.querySelector('[aria-label="' + scope + '"]') : document;
-     if (!root) return false;
-     const button = [...root.querySelectorAll("button")].find(
-       (candidate) => (candidate.getAttribute("aria-label") || candidate.textContent || "").trim() === ${JSON.stringify(name)});
-     if (!button || button.disabled) return false;
-     button.click();
-     return true;`,
-  );
+  return clickOnPage(session, name, within);
 }
 
 describe("the desktop window", () => {
