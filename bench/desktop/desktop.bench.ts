@@ -1,25 +1,33 @@
 /**
  * The desktop benchmarks: what a user waits for in the shipped program, with Chromium and curl
  * measured in the same run, runs alternated. Started by run.sh inside a private D-Bus session and a
- * virtual display. It prints figures and never fails on a missed target; every wait has a time-out.
+ * virtual display. It prints figures and never fails on a missed target; a measured road that fails
+ * (an error, a slower road than the one measured, a wait past its time-out) fails the run with the
+ * reason once every section has had its turn.
  */
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
-import { createServer as createNetServer } from "node:net";
 import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test, type Browser, type Page } from "@playwright/test";
-import { startLargeJsonServer } from "../browser/large-json-server";
+import { largeJson, startLargeJsonServer } from "../browser/large-json-server";
+import { startBackendProxy } from "../../e2e/desktop/backend-proxy";
 import { startBackend, type RunningBackend } from "../../e2e/browser/harness/backend-server";
 import { freePort } from "../../e2e/browser/harness/free-port";
 import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../../e2e/browser/harness/seed";
 import { storeSession } from "../../e2e/browser/harness/session";
 import { serveSite } from "../../e2e/browser/harness/static-site";
-import type { SendFigures } from "./page/send-road";
+import type { Responsiveness, SendFigures, ViewFigures, ViewMarks } from "./page/send-road";
 import { command, valueOf, waitForProbe } from "./probe-channel";
 import { launchWithProbe, processTree, resetPeakRss, statusKib, stopLaunched, treeMemory, type Launched, type ProcessMemory } from "./processes";
-import { runCount, spread, verdict } from "./spread";
+import { runCount, spread, verdict, type JudgedOn } from "./spread";
+
+/**
+ * The back-end address the shipped pages were built with, as scripts/run builds them (the pages'
+ * build setting, which Playwright's runner cannot import: it has no import.meta.env).
+ */
+const pagesBackendUrl = (process.env.VITE_API_BASE_URL?.trim() || "http://127.0.0.1:4000").replace(/\/+$/, "");
 
 const projectRoot = resolve(fileURLToPath(new URL(".", import.meta.url)), "../..");
 const env = process.env;
@@ -39,9 +47,18 @@ const SECTIONS = new Set((env.QUARN_BENCH_SECTIONS ?? "road,start").split(","));
 /** The longest any single wait may take before the run ends with an error. */
 const WAIT_LIMIT_MS = 120_000;
 const LAUNCH_LIMIT_MS = 60_000;
-/** How long to wait for the back end's port while something else holds it. */
-const PORT_WAIT_MS = 300_000;
-const TARGETS = { drawn10Ms: 600, drawn50Ms: 1_500, frameGapMs: 200, curlRatio: 10, paintRatio: 1.15 };
+/** Per engine; a time is judged on the median run, a longest gap or block on the worst. */
+const TARGETS = {
+  drawnMs: new Map([
+    [10, { desktop: 250, chromium: 500 }],
+    [50, { desktop: 800, chromium: 1_200 }],
+  ]),
+  readGap50Ms: { desktop: 100, chromium: 150 },
+  switchGapMs: { desktop: 100, chromium: 100 },
+  scrollGapMs: { desktop: 100, chromium: 100 },
+  curlRatio: 10,
+  paintRatio: 1.15,
+};
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const megabytes = (kib: number) => kib / 1024;
@@ -52,25 +69,6 @@ function withDeadline<Value>(promise: Promise<Value>, ms: number, what: string):
     timer = setTimeout(() => reject(new Error(`bench: ${what} took more than ${ms} ms`)), ms);
   });
   return Promise.race([promise, expired]).finally(() => clearTimeout(timer));
-}
-
-function portIsFree(port: number): Promise<boolean> {
-  return new Promise((done) => {
-    const probe = createNetServer();
-    probe.once("error", () => done(false));
-    probe.listen(port, "127.0.0.1", () => probe.close(() => done(true)));
-  });
-}
-
-/** The pages of the program were built against this port, so the back end must listen there. */
-async function startBackendOn(port: number, folder: string): Promise<RunningBackend> {
-  const deadline = Date.now() + PORT_WAIT_MS;
-  while (!(await portIsFree(port))) {
-    if (Date.now() > deadline) throw new Error(`bench: port ${port} stayed taken for ${PORT_WAIT_MS} ms`);
-    console.log(`bench: port ${port} is taken, waiting for it`);
-    await sleep(5_000);
-  }
-  return startBackend(projectRoot, port, join(folder, "backend.sqlite"));
 }
 
 /** curl's time for the whole answer, in ms. */
@@ -88,6 +86,12 @@ function curlMs(url: string): Promise<number> {
 }
 
 // ---- the click road in the desktop window and in Chromium ----------------------------------------
+
+/** Where the pages' back-end calls go, and the JSON server's address. */
+interface Roads {
+  proxyUrl: string;
+  jsonUrl: string;
+}
 
 interface Seeded {
   workspace: SeededWorkspace;
@@ -122,8 +126,15 @@ async function openDesktopWorkspace(program: Launched, seeded: Seeded): Promise<
   return opened.binaryChannel;
 }
 
-async function openChromiumWorkspace(browser: Browser, siteUrl: string, probeScript: string, seeded: Seeded): Promise<Page> {
-  const page = await browser.newPage();
+/**
+ * Chromium reaches the back end as the desktop window does, through the proxy at the pages' built-in
+ * address; the site and the JSON server it reaches direct. Chromium would bypass any proxy for
+ * loopback addresses, so that rule is taken away first.
+ */
+async function openChromiumWorkspace(browser: Browser, siteUrl: string, probeScript: string, seeded: Seeded, roads: Roads): Promise<Page> {
+  const direct = [siteUrl, roads.jsonUrl].map((url) => new URL(url).host);
+  const context = await browser.newContext({ proxy: { server: roads.proxyUrl, bypass: ["<-loopback>", ...direct].join(";") } });
+  const page = await context.newPage();
   page.setDefaultTimeout(WAIT_LIMIT_MS);
   await storeSession(page, seeded.workspace.session);
   await page.addInitScript({ path: probeScript });
@@ -137,6 +148,21 @@ async function openChromiumWorkspace(browser: Browser, siteUrl: string, probeScr
     "opening the collection in Chromium",
   );
   return page;
+}
+
+/** What shows that each view of the 50 MB answer is drawn: the start of its text. */
+function viewMarks(): ViewMarks {
+  const start = largeJson(50).subarray(0, 30);
+  const hex = [...start.subarray(0, 8)].map((byte) => byte.toString(16).padStart(2, "0")).join(" ");
+  return { raw: start.toString("latin1"), hex: `00000000  ${hex}`, base64: start.toString("base64") };
+}
+
+function viewsInChromium(page: Page, marks: ViewMarks): Promise<ViewFigures> {
+  return withDeadline(
+    page.evaluate(({ marks, limitMs }) => window.__quarnBenchRoad!.switchAndScroll(marks, limitMs), { marks, limitMs: WAIT_LIMIT_MS }),
+    WAIT_LIMIT_MS * 2,
+    "switching views and scrolling in Chromium",
+  );
 }
 
 function sendInChromium(page: Page, size: number): Promise<SendFigures> {
@@ -197,6 +223,8 @@ async function sendInDesktop(program: Launched, size: number, watchMemory: boole
 interface RoadFigures {
   desktop: Map<number, SendFigures[]>;
   chromium: Map<number, SendFigures[]>;
+  /** The views of the 50 MB answer, once per run. */
+  views: { desktop: ViewFigures[]; chromium: ViewFigures[] };
   curl50Ms: number[];
   memory: RoadMemory[];
   binaryChannel: boolean;
@@ -207,11 +235,13 @@ async function measureRoad(program: Launched, chromium: Page, seeded: Seeded, bi
   const figures: RoadFigures = {
     desktop: new Map(SIZES_MB.map((size) => [size, []])),
     chromium: new Map(SIZES_MB.map((size) => [size, []])),
+    views: { desktop: [], chromium: [] },
     curl50Ms: [],
     memory: [],
     binaryChannel,
     floors: { curlMs: [], nativeReadMs: [], binaryReadsMs: [], bridgeReadsMs: [] },
   };
+  const marks = viewMarks();
   for (let run = 0; run < ROAD_RUNS; run += 1) {
     for (const size of SIZES_MB) {
       // curl right before the program's read of the same answer, so their ratio compares one moment.
@@ -220,6 +250,10 @@ async function measureRoad(program: Launched, chromium: Page, seeded: Seeded, bi
       figures.desktop.get(size)!.push(desktop.figures);
       if (desktop.memory) figures.memory.push(desktop.memory);
       figures.chromium.get(size)!.push(await sendInChromium(chromium, size));
+      if (size === 50) {
+        figures.views.desktop.push(await command<ViewFigures>(program, { kind: "views", marks, limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS * 2));
+        figures.views.chromium.push(await viewsInChromium(chromium, marks));
+      }
     }
   }
   // Where the time of a native read goes, each alternated with curl.
@@ -241,31 +275,51 @@ function describeMemory(processes: readonly ProcessMemory[]): string {
   return `${megabytes(total).toFixed(0)} MB (${parts.join(", ")})`;
 }
 
+type Engine = "desktop" | "chromium";
+
+/** One row, desktop and Chromium side by side, with each engine's verdict where there is a target. */
+function row(label: string, values: Record<Engine, number[]>, target: Record<Engine, number> | null, judgedOn: JudgedOn): void {
+  const judged = target
+    ? `   target ≤ ${target.desktop} / ${target.chromium} ms: desktop ${verdict(values.desktop, target.desktop, judgedOn)}, Chromium ${verdict(values.chromium, target.chromium, judgedOn)}`
+    : "";
+  console.log(`    ${label.padEnd(28)} desktop ${spread(values.desktop, "ms").padEnd(24)} Chromium ${spread(values.chromium, "ms").padEnd(24)}${judged}`);
+}
+
 function reportRoad(figures: RoadFigures, runs: number): void {
-  const drawn = (map: Map<number, SendFigures[]>, size: number) => map.get(size)!.map((entry) => entry.drawnMs);
-  const gaps = (map: Map<number, SendFigures[]>, size: number) => map.get(size)!.map((entry) => entry.longestFrameGapMs);
+  const of = (size: number, pick: (entry: SendFigures) => number) => ({
+    desktop: figures.desktop.get(size)!.map(pick),
+    chromium: figures.chromium.get(size)!.map(pick),
+  });
+  const viewsOf = (pick: (entry: ViewFigures) => number) => ({ desktop: figures.views.desktop.map(pick), chromium: figures.views.chromium.map(pick) });
   console.log(`\n(1) click "Enviar" → pretty view drawn (first tree entry and two frames), ${runs} runs, desktop and Chromium alternated`);
   console.log(`    binary channel in the desktop window: ${figures.binaryChannel ? "loaded" : "NOT LOADED (Base64 road)"}`);
+  for (const size of SIZES_MB) row(`${String(size).padStart(2)} MB JSON`, of(size, (entry) => entry.drawnMs), TARGETS.drawnMs.get(size) ?? null, "median");
+  console.log("    while it is read and drawn, judged on the worst run:");
   for (const size of SIZES_MB) {
-    const target = size === 10 ? TARGETS.drawn10Ms : size === 50 ? TARGETS.drawn50Ms : null;
-    const judged = target === null ? "" : `   target ≤ ${target} ms: desktop ${verdict(drawn(figures.desktop, size), target)}, Chromium ${verdict(drawn(figures.chromium, size), target)}`;
-    console.log(`    ${String(size).padStart(2)} MB JSON   desktop ${spread(drawn(figures.desktop, size), "ms").padEnd(24)} Chromium ${spread(drawn(figures.chromium, size), "ms").padEnd(24)}${judged}`);
+    row(`${String(size).padStart(2)} MB longest frame gap`, of(size, (entry) => entry.longestFrameGapMs), size === 50 ? TARGETS.readGap50Ms : null, "worst");
+    row(`${String(size).padStart(2)} MB longest main-thread block`, of(size, (entry) => entry.longestBlockMs), null, "worst");
   }
-  console.log(`    longest frame gap meanwhile (target ≤ ${TARGETS.frameGapMs} ms):`);
-  for (const size of SIZES_MB) {
-    const judged = size === 50 ? `   desktop ${verdict(gaps(figures.desktop, size), TARGETS.frameGapMs)}, Chromium ${verdict(gaps(figures.chromium, size), TARGETS.frameGapMs)}` : "";
-    console.log(`    ${String(size).padStart(2)} MB JSON   desktop ${spread(gaps(figures.desktop, size), "ms").padEnd(24)} Chromium ${spread(gaps(figures.chromium, size), "ms").padEnd(24)}${judged}`);
-  }
+  const gap = (entry: Responsiveness) => entry.longestFrameGapMs;
+  const block = (entry: Responsiveness) => entry.longestBlockMs;
+  console.log(`\n(1b) the 50 MB answer's other views, ${runs} runs, judged on the worst run`);
+  row("pretty → raw → hex → Base64", viewsOf((entry) => entry.switching.ms), null, "median");
+  row("  longest frame gap", viewsOf((entry) => gap(entry.switching)), TARGETS.switchGapMs, "worst");
+  row("  longest main-thread block", viewsOf((entry) => block(entry.switching)), null, "worst");
+  row("raw view, top → end scrolled", viewsOf((entry) => entry.scrolling.ms), null, "median");
+  row("  longest frame gap", viewsOf((entry) => gap(entry.scrolling)), TARGETS.scrollGapMs, "worst");
+  row("  longest main-thread block", viewsOf((entry) => block(entry.scrolling)), null, "worst");
+  const reached = (list: ViewFigures[]) => list.filter((entry) => entry.scrolling.reachedEnd).length;
+  console.log(`    scrolled to the very end: desktop ${reached(figures.views.desktop)} of ${figures.views.desktop.length} runs, Chromium ${reached(figures.views.chromium)} of ${figures.views.chromium.length}`);
 
   const fetch50 = figures.desktop.get(50)!.map((entry) => entry.fetchMs ?? Number.NaN);
   const ratios = fetch50.map((ms, index) => ms / figures.curl50Ms[index]!);
   console.log(`\n(2) 50 MB JSON through quarnFetch against curl, runs alternated (curl right before each desktop send)`);
   console.log(`    curl -o /dev/null                     ${spread(figures.curl50Ms, "ms")}`);
   console.log(`    quarnFetch in the window ("Time" badge) ${spread(fetch50, "ms")}`);
-  console.log(`    ratio, run by run                     ${spread(ratios, "×", 1)}   target ≤ ${TARGETS.curlRatio} ×: ${verdict(ratios, TARGETS.curlRatio)}`);
+  console.log(`    ratio, run by run                     ${spread(ratios, "×", 1)}   target ≤ ${TARGETS.curlRatio} ×: ${verdict(ratios, TARGETS.curlRatio, "median")}`);
   const floors = figures.floors;
   const against = (values: number[]) => `${spread(values, "ms").padEnd(22)} = ${spread(values.map((ms, index) => ms / floors.curlMs[index]!), "× curl", 1)}`;
-  console.log(`    where a native read's time goes, each alternated with curl (${spread(floors.curlMs, "ms")}):`);
+  console.log(`    where a native read's time goes (the bench page's own reads, no body worker), each alternated with curl (${spread(floors.curlMs, "ms")}):`);
   console.log(`      native transport + arrayBuffer()    ${against(floors.nativeReadMs)}`);
   if (floors.binaryReadsMs.length > 0) console.log(`      the chunks alone, binary channel    ${against(floors.binaryReadsMs)}`);
   console.log(`      the chunks alone, page bridge (Base64) ${against(floors.bridgeReadsMs)}`);
@@ -309,7 +363,7 @@ async function startUp(program: string, bare: string, probeLibrary: string, prob
   console.log(`\n(3) first paint of the landing page against a bare WebKitGTK window, ${START_RUNS} starts each, alternated`);
   console.log(`    main → first paint     program ${spread(paint(programRuns), "ms").padEnd(24)} bare ${spread(paint(bareRuns), "ms")}`);
   console.log(`    main → load finished   program ${spread(programRuns.map((run) => run.finishedMs), "ms").padEnd(24)} bare ${spread(bareRuns.map((run) => run.finishedMs), "ms")}`);
-  console.log(`    ratio, start by start  ${spread(ratios, "×", 2)}   target ≤ ${TARGETS.paintRatio}: ${verdict(ratios, TARGETS.paintRatio)}`);
+  console.log(`    ratio, start by start  ${spread(ratios, "×", 2)}   target ≤ ${TARGETS.paintRatio}: ${verdict(ratios, TARGETS.paintRatio, "median")}`);
   const memoryRatios = programRuns.map((run, index) => total(run) / total(bareRuns[index]!));
   console.log(`\n(4a) memory ${SETTLE_MS / 1000} s after the first paint (PSS of the shell, its web and network processes)`);
   console.log(`    program ${spread(programRuns.map(total), "MB").padEnd(24)} bare ${spread(bareRuns.map(total), "MB")}   ratio ${spread(memoryRatios, "×", 2)}`);
@@ -328,8 +382,7 @@ test("desktop benchmarks", async ({ browser }) => {
   const probeLibrary = requiredFile("QUARN_BENCH_PROBE");
   const probeScript = requiredFile("QUARN_BENCH_PROBE_SCRIPT");
   const siteFolder = env.QUARN_BENCH_SITE ?? join(projectRoot, "out");
-  const apiPort = Number(env.QUARN_BENCH_API_PORT ?? 4000);
-  console.log(`desktop benchmarks: program ${program} (its pages use the back end at port ${apiPort}), bare window ${bare}, Chromium ${browser.version()}; min / median / max`);
+  console.log(`desktop benchmarks: program ${program} (its pages call ${pagesBackendUrl}), bare window ${bare}, Chromium ${browser.version()}; min / median / max`);
   // The machine is shared: its load says how far figures of different runs compare.
   const load = () => loadavg().map((value) => value.toFixed(1)).join(" ");
   console.log(`load average at the start: ${load()}`);
@@ -339,33 +392,48 @@ test("desktop benchmarks", async ({ browser }) => {
   const site = await serveSite(siteFolder, await freePort());
   const siteAddress = site.address();
   const siteUrl = `http://127.0.0.1:${typeof siteAddress === "object" && siteAddress ? siteAddress.port : 0}`;
+  const failures: string[] = [];
+  const failed = (section: string, error: unknown) => {
+    const reason = `${section}: ${error instanceof Error ? error.message : String(error)}`;
+    console.log(`    FAILED ${reason}`);
+    failures.push(reason);
+  };
   let backend: RunningBackend | null = null;
+  let proxy: Awaited<ReturnType<typeof startBackendProxy>> | null = null;
   try {
     if (SECTIONS.has("road")) try {
-      backend = await startBackendOn(apiPort, folder);
-      const seeded = await seedRequests(`http://127.0.0.1:${apiPort}`, json.url);
-      const launched = launchWithProbe(program, probeLibrary, probeScript);
+      // A back end on a free port, reached through a proxy at the address the pages were built with.
+      const backendUrl = `http://127.0.0.1:${await freePort()}`;
+      backend = await startBackend(projectRoot, Number(new URL(backendUrl).port), join(folder, "backend.sqlite"));
+      proxy = await startBackendProxy(pagesBackendUrl, backendUrl);
+      const proxyAddress = proxy.address();
+      const proxyUrl = `http://127.0.0.1:${typeof proxyAddress === "object" && proxyAddress ? proxyAddress.port : 0}`;
+      const seeded = await seedRequests(backendUrl, json.url);
+      const launched = launchWithProbe(program, probeLibrary, probeScript, { QUARN_BENCH_HTTP_PROXY: proxyUrl });
       try {
         const binaryChannel = await openDesktopWorkspace(launched, seeded);
-        const chromium = await openChromiumWorkspace(browser, siteUrl, probeScript, seeded);
+        const chromium = await openChromiumWorkspace(browser, siteUrl, probeScript, seeded, { proxyUrl, jsonUrl: json.url });
         reportRoad(await measureRoad(launched, chromium, seeded, binaryChannel), ROAD_RUNS);
-        await chromium.close();
+        await chromium.context().close();
       } finally {
         await stopLaunched(launched);
       }
     } catch (error) {
-      console.log(`    the click road and the reads could not be measured: ${error instanceof Error ? error.message : String(error)}`);
+      failed("the click road and the reads", error);
     }
     if (SECTIONS.has("start")) try {
       await startUp(program, bare, probeLibrary, probeScript);
     } catch (error) {
-      console.log(`    start-up could not be measured: ${error instanceof Error ? error.message : String(error)}`);
+      failed("start-up", error);
     }
   } finally {
+    proxy?.closeAllConnections();
+    await new Promise((done) => (proxy ? proxy.close(done) : done(null)));
     await backend?.stop();
     await Promise.all([new Promise((done) => json.server.close(done)), new Promise((done) => site.close(done))]);
     rmSync(folder, { recursive: true, force: true });
   }
   console.log(`\nload average at the end: ${load()}`);
-  if (existsSync("/.flatpak-info")) console.log("\nWARNING: /.flatpak-info exists: WebKit's sandbox is off, figures are not comparable");
+  if (existsSync("/.flatpak-info")) failures.push("/.flatpak-info exists: WebKit's sandbox is off, figures are not comparable");
+  if (failures.length > 0) throw new Error(`bench: ${failures.length} measured road(s) failed:\n${failures.join("\n")}`);
 });

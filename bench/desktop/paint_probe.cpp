@@ -9,6 +9,7 @@
 //                                    process has not handed out yet, or "" while there is none
 //   {"kind": "result", …}         -> records the message as a "result" line
 //   {"kind": "note", "text": …}   -> records the message as a "note" line (a failure of the page)
+// With QUARN_BENCH_HTTP_PROXY set ("http://host:port"), the web view's traffic goes through it.
 #include <dlfcn.h>
 #include <webkit/webkit.h>
 
@@ -127,8 +128,23 @@ void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer /*
   }
 }
 
+// The web view's own traffic (the pages' back-end calls) goes through the proxy that
+// QUARN_BENCH_HTTP_PROXY names, so the pages reach a back end on any port at the address they were
+// built with. The program's native HTTP client is not the web view's and goes direct.
+void route_through_proxy(WebKitWebView* view) {
+  const char* proxy = std::getenv("QUARN_BENCH_HTTP_PROXY");
+  WebKitNetworkSession* session = webkit_web_view_get_network_session(view);
+  if (proxy == nullptr || session == nullptr) return;
+  const char* none[] = {nullptr};
+  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, none);
+  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+  webkit_network_proxy_settings_free(settings);
+  write_line("http_proxy", proxy);
+}
+
 void attach(WebKitWebView* view) {
   attached = true;
+  route_through_proxy(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   const char* script_path = std::getenv("QUARN_BENCH_PROBE_SCRIPT");
   if (script_path == nullptr) return;

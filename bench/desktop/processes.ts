@@ -88,6 +88,15 @@ function alive(pid: number): boolean {
   }
 }
 
+/** A process that ended on its own between the look and the kill is no failure. */
+function killIfAlive(pid: number): void {
+  try {
+    process.kill(pid, "SIGKILL");
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code !== "ESRCH") throw error;
+  }
+}
+
 export interface Launched {
   child: ChildProcess;
   /** The program's own folder for this run: its data, the probe's output and the bench's commands. */
@@ -98,7 +107,7 @@ export interface Launched {
 }
 
 /** Starts a program with the probe preloaded and a fresh data folder, so no earlier storage counts. */
-export function launchWithProbe(binary: string, probeLibrary: string, probeScript: string): Launched {
+export function launchWithProbe(binary: string, probeLibrary: string, probeScript: string, extraEnv: Record<string, string> = {}): Launched {
   const home = mkdtempSync(join(tmpdir(), "quarn-bench-"));
   const probeOut = join(home, "probe.txt");
   const commands = join(home, "commands.txt");
@@ -114,6 +123,7 @@ export function launchWithProbe(binary: string, probeLibrary: string, probeScrip
       XDG_DATA_HOME: join(home, "data"),
       XDG_CACHE_HOME: join(home, "cache"),
       XDG_CONFIG_HOME: join(home, "config"),
+      ...extraEnv,
     },
   });
   let stderr = "";
@@ -128,7 +138,7 @@ export async function stopLaunched(launched: Launched): Promise<void> {
   const exited = new Promise((resolve) => (child.exitCode !== null || child.signalCode !== null ? resolve(null) : child.once("exit", resolve)));
   child.kill("SIGTERM");
   await Promise.race([exited, sleep(5_000)]);
-  for (const pid of tree) if (alive(pid)) process.kill(pid, "SIGKILL");
+  for (const pid of tree) if (alive(pid)) killIfAlive(pid);
   await Promise.race([exited, sleep(2_000)]);
   // The web processes may still write their caches for a moment.
   rmSync(launched.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });

@@ -12,11 +12,18 @@ export function spread(values: readonly number[], unit: string, digits = 0): str
   return `${shown(Math.min(...finite))} / ${shown(median(finite))} / ${shown(Math.max(...finite))} ${unit}`;
 }
 
-/** Whether the median meets the target, as the report words it. */
-export function verdict(values: readonly number[], target: number): string {
+/**
+ * Which run a target is judged on: the median run for a time or a ratio, the worst run for a
+ * longest block or gap (one freeze is what the user sees).
+ */
+export type JudgedOn = "median" | "worst";
+
+/** Whether the judged run meets the target, as the report words it, naming that run. */
+export function verdict(values: readonly number[], target: number, judgedOn: JudgedOn = "median"): string {
   const finite = values.filter(Number.isFinite);
   if (finite.length === 0) return "n/a";
-  return median(finite) <= target ? "meets" : "MISSES";
+  const judged = judgedOn === "median" ? median(finite) : Math.max(...finite);
+  return `${judged <= target ? "meets" : "MISSES"} (${judgedOn} run)`;
 }
 
 /** A count of runs from the environment, never fewer than three. */

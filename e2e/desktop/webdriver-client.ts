@@ -68,6 +68,11 @@ export class WebDriverSession {
     }
   }
 
+  /** A PNG of the window's page as it is drawn now. */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
+  }
+
   /** The text of the page's open alert, confirmation or prompt dialog. */
   alertText(): Promise<string> {
     return this.command<string>("GET", "/alert/text");
@@ -103,9 +108,13 @@ export class WebDriverSession {
   }
 }
 
+/** No single WebDriver call waits longer: a page that stopped answering fails the test instead of hanging it. */
+const CALL_LIMIT_MS = 120_000;
+
 async function call<T>(driverUrl: string, method: string, path: string, body?: unknown): Promise<T> {
   const response = await fetch(`${driverUrl}${path}`, {
     method,
+    signal: AbortSignal.timeout(CALL_LIMIT_MS),
     headers: body === undefined ? {} : { "Content-Type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
   });

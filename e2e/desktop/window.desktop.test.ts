@@ -4,6 +4,7 @@ import { createServer, type Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
 import { rememberedSessionText } from "../browser/harness/session";
+import { clickButton as clickOnPage } from "./page-actions";
 import { startProgram, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
 
@@ -37,18 +38,8 @@ function invokeFromPage(command: string, args: unknown): Promise<{ ok: boolean; 
   );
 }
 
-/** Clicks the button with this accessible name, inside the element labelled `within` when given. */
 function clickButton(name: string, within?: string): Promise<boolean> {
-  return session.waitFor<boolean>(
-    `const scope = ${JSON.stringify(within ?? null)};
-     const root = scope ? document.querySelector('[aria-label="' + scope + '"]') : document;
-     if (!root) return false;
-     const button = [...root.querySelectorAll("button")].find(
-       (candidate) => (candidate.getAttribute("aria-label") || candidate.textContent || "").trim() === ${JSON.stringify(name)});
-     if (!button || button.disabled) return false;
-     button.click();
-     return true;`,
-  );
+  return clickOnPage(session, name, within);
 }
 
 describe("the desktop window", () => {
@@ -213,7 +204,7 @@ function inPage<T>(body: string, args: unknown[] = []): Promise<T> {
      const args = [...arguments].slice(0, -1);
      const invoke = async (cmd, commandArgs) =>
        JSON.parse(await window.__QUARN_SHELL_INTERNALS__.post(JSON.stringify({ cmd, args: commandArgs })));
-     const post = (cmd, commandArgs) => window.__QUARN_SHELL_BINARY__.post(JSON.stringify({ cmd, args: commandArgs }));
+     const post = (cmd, commandArgs, into) => window.__QUARN_SHELL_BINARY__.post(JSON.stringify({ cmd, args: commandArgs }), into);
      const read = (rid) => post("plugin:http|fetch_read_body", { rid });
      const open = async (url) => {
        const rid = await invoke("plugin:http|fetch", { clientConfig: { method: "GET", url, headers: [], data: null } });
@@ -254,6 +245,21 @@ describe("the binary channel of the desktop window", () => {
     );
     expect(read).toMatchObject({ length: size, intact: true, allBytes: true });
     expect(read.reads).toBeGreaterThanOrEqual(fewestReads);
+  });
+
+  test("writes a body into the page's own array, which stays the page's to hand to a worker", async () => {
+    const outcome = await inPage<{ intact: boolean; transferred: number; left: number }>(
+      `const rid = await open(args[0]);
+       const into = new Uint8Array(args[1] + 1);
+       const chunk = await post("plugin:http|fetch_read_body", { rid }, into);
+       let intact = chunk.buffer === into.buffer;
+       for (let index = 0; intact && index < args[1]; index += 1) intact = into[index] === index % 251;
+       // A buffer whose bytes native code reached is pinned, and the engine refuses to transfer it.
+       const moved = structuredClone(into.buffer, { transfer: [into.buffer] });
+       return { intact, transferred: moved.byteLength, left: into.buffer.byteLength };`,
+      [bodies.url(`/bytes/${CHUNK_BYTES / 2}`), CHUNK_BYTES / 2],
+    );
+    expect(outcome).toEqual({ intact: true, transferred: CHUNK_BYTES / 2 + 1, left: 0 });
   });
 
   test("a body cancelled mid-way stops the transfer, and reading it later is refused", async () => {

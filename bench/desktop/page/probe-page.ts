@@ -8,13 +8,14 @@
 import { invoke, invokeForBytes } from "@/shared/bridge/invoke";
 import { readNativeChunk, readNativeHead } from "@/shared/http/native-head";
 import { nativeTransport } from "@/shared/http/native-transport";
-import { openCollection, sendUntilPretty } from "./send-road";
+import { openCollection, sendUntilPretty, switchAndScroll, type ViewMarks } from "./send-road";
 
 /** The bench's commands; each page load carries on with the next one. */
 export type ProbeCommand =
   | { kind: "sign-in"; storageKey: string; storedValue: string; path: string }
   | { kind: "open"; workspaceLabel: string; collection: string; limitMs: number }
   | { kind: "send"; request: string; address: string; limitMs: number }
+  | { kind: "views"; marks: ViewMarks; limitMs: number }
   | { kind: "chunk-reads"; url: string; road: ChunkRoad }
   | { kind: "native-read"; url: string };
 
@@ -30,7 +31,7 @@ declare global {
   }
 }
 
-window.__quarnBenchRoad = { openCollection, sendUntilPretty };
+window.__quarnBenchRoad = { openCollection, sendUntilPretty, switchAndScroll };
 
 function probeHandler(): ProbeHandler | undefined {
   return window.webkit?.messageHandlers?.quarnBenchProbe;
@@ -107,6 +108,8 @@ async function carryOut(command: ProbeCommand): Promise<Record<string, unknown>>
       return {};
     case "send":
       return { ...(await sendUntilPretty(command.request, command.address, command.limitMs)) };
+    case "views":
+      return { ...(await switchAndScroll(command.marks, command.limitMs)) };
     case "chunk-reads":
       return readChunks(command.url, command.road);
     case "native-read":

@@ -4,12 +4,21 @@
  * until the pretty view has drawn its first entry. Every wait ends with an error past its limit.
  */
 
+/** How the page answered while something was done: its longest frame gap and main-thread block. */
+export interface Responsiveness {
+  /** The longest time between two animation frames: nothing new was drawn for so long. */
+  longestFrameGapMs: number;
+  /**
+   * The longest time the main thread ran one piece of work: a chain of zero-delay timers stands
+   * still meanwhile. Measured the same way in both engines (WebKit reports no long tasks).
+   */
+  longestBlockMs: number;
+}
+
 /** The result of one click on "Enviar". */
-export interface SendFigures {
+export interface SendFigures extends Responsiveness {
   /** From the click until the pretty view's first entry and two more frames were drawn. */
   drawnMs: number;
-  /** The longest time between two animation frames meanwhile: the page could not answer for so long. */
-  longestFrameGapMs: number;
   /** The page's own "Time N ms" badge: quarnFetch from the hand-over to the transport to the whole body. */
   fetchMs: number | null;
 }
@@ -31,6 +40,47 @@ async function waitFor<Value>(what: string, limitMs: number, found: () => Value 
     if (performance.now() > deadline) throw new Error(`bench: ${what} not within ${limitMs} ms`);
     await sleep(25);
   }
+}
+
+/** Watches frames and the main thread until `stop` is called, which gives what was seen. */
+function watchResponsiveness(): () => Responsiveness {
+  let watching = true;
+  let longestFrameGapMs = 0;
+  let longestBlockMs = 0;
+  let lastFrame = performance.now();
+  const frame = () => {
+    const now = performance.now();
+    longestFrameGapMs = Math.max(longestFrameGapMs, now - lastFrame);
+    lastFrame = now;
+    if (watching) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  let lastTick = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    longestBlockMs = Math.max(longestBlockMs, now - lastTick);
+    lastTick = now;
+    if (watching) setTimeout(tick, 0);
+  };
+  setTimeout(tick, 0);
+  return () => {
+    watching = false;
+    return { longestFrameGapMs, longestBlockMs };
+  };
+}
+
+/**
+ * Why this send can no longer end well, or null: an error line, an error notification, or an answer
+ * that says it took a slower road than the one measured.
+ */
+function failedSend(): string | null {
+  const errorLine = [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent ?? "").join(" ").trim();
+  if (errorLine) return `the error line says: ${errorLine}`;
+  const toast = document.querySelector('[data-sonner-toast][data-type="error"]');
+  if (toast) return `an error notification says: ${toast.textContent ?? ""}`;
+  const slower = [...document.querySelectorAll(`${RESPONSE_AREA} [title]`)].find((badge) => badge.textContent?.trim() === "Vía lenta");
+  if (slower) return `the answer took a slower road: ${slower.getAttribute("title") ?? ""}`;
+  return null;
 }
 
 function buttonNamed(name: string, withinLabel?: string): HTMLButtonElement | null {
@@ -79,39 +129,105 @@ export async function sendUntilPretty(request: string, address: string, limitMs:
     return found && !found.disabled ? found : null;
   });
 
-  let longestGap = 0;
-  let lastFrame = performance.now();
-  let watching = true;
-  const frame = () => {
-    const now = performance.now();
-    longestGap = Math.max(longestGap, now - lastFrame);
-    lastFrame = now;
-    if (watching) requestAnimationFrame(frame);
-  };
-  requestAnimationFrame(frame);
-
+  const stop = watchResponsiveness();
   // An entry still on screen from an earlier answer is not this answer's.
   const earlier = document.querySelector(PRETTY_DRAWN);
   const started = performance.now();
   send.click();
-  await new Promise<void>((resolve, reject) => {
-    const check = () => {
-      const entry = document.querySelector(PRETTY_DRAWN);
-      if (entry && entry !== earlier) resolve();
-      else if (performance.now() - started > limitMs) reject(new Error(`bench: the pretty view not drawn within ${limitMs} ms; the response area shows: ${responseText()}`));
-      else requestAnimationFrame(check);
-    };
-    check();
-  });
-  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-  const drawnMs = performance.now() - started;
-  watching = false;
-  return { drawnMs, longestFrameGapMs: longestGap, fetchMs: fetchBadgeMs() };
+  let drawnMs = Number.NaN;
+  let seen: Responsiveness;
+  try {
+    await new Promise<void>((resolve, reject) => {
+      const check = () => {
+        const entry = document.querySelector(PRETTY_DRAWN);
+        const failure = failedSend();
+        if (failure) reject(new Error(`bench: the send failed: ${failure}`));
+        else if (entry && entry !== earlier) resolve();
+        else if (performance.now() - started > limitMs) reject(new Error(`bench: the pretty view not drawn within ${limitMs} ms; the response area shows: ${responseText()}`));
+        else requestAnimationFrame(check);
+      };
+      check();
+    });
+    await nextFrames();
+    drawnMs = performance.now() - started;
+  } finally {
+    seen = stop();
+  }
+  return { drawnMs, ...seen, fetchMs: fetchBadgeMs() };
+}
+
+const nextFrames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+
+/** What shows that a view of the answer is drawn: a text near its top, by view. */
+export type ViewMarks = Record<"raw" | "hex" | "base64", string>;
+
+/** The views switched to in turn, each once its predecessor was drawn. */
+const SWITCHED_VIEWS = ["raw", "hex", "base64"] as const;
+
+function chooseView(view: string): void {
+  const label = [...document.querySelectorAll(`${RESPONSE_AREA} label`)].find((candidate) => candidate.textContent?.trim() === "Vista");
+  const select = label instanceof HTMLLabelElement ? document.getElementById(label.htmlFor) : null;
+  if (!(select instanceof HTMLSelectElement)) throw new Error('bench: the list "Vista" is not shown');
+  select.value = view;
+  select.dispatchEvent(new Event("change", { bubbles: true }));
+}
+
+/** The element of the response area that scrolls furthest: where the drawn view's text scrolls. */
+function scroller(): HTMLElement | null {
+  let found: HTMLElement | null = null;
+  for (const element of document.querySelectorAll<HTMLElement>(`${RESPONSE_AREA} *`)) {
+    const room = element.scrollHeight - element.clientHeight;
+    if (room > 0 && (!found || room > found.scrollHeight - found.clientHeight)) found = element;
+  }
+  return found;
+}
+
+/** The views after the pretty one, and the raw view scrolled to its end. */
+export interface ViewFigures {
+  /** Switching pretty → raw → hex → Base64, each until drawn. */
+  switching: Responsiveness & { ms: number };
+  /** Scrolling the raw view from its top to its end in steps, one per frame. */
+  scrolling: Responsiveness & { ms: number; reachedEnd: boolean };
+}
+
+/** With the pretty view of an answer drawn: switches views, then scrolls the raw view to its end. */
+export async function switchAndScroll(marks: ViewMarks, limitMs: number): Promise<ViewFigures> {
+  const area = () => document.querySelector(RESPONSE_AREA)?.textContent ?? "";
+  let stop = watchResponsiveness();
+  let started = performance.now();
+  try {
+    for (const view of SWITCHED_VIEWS) {
+      chooseView(view);
+      await waitFor(`the ${view} view drawn`, limitMs, () => (area().includes(marks[view]) ? true : null));
+    }
+    await nextFrames();
+  } catch (error) {
+    stop();
+    throw error;
+  }
+  const switching = { ms: performance.now() - started, ...stop() };
+
+  chooseView("raw");
+  await waitFor("the raw view drawn again", limitMs, () => (area().includes(marks.raw) ? true : null));
+  await nextFrames();
+  const scrolled = await waitFor("a scrolling raw view", limitMs, scroller);
+  const steps = 30;
+  stop = watchResponsiveness();
+  started = performance.now();
+  for (let step = 1; step <= steps; step += 1) {
+    scrolled.scrollTop = ((scrolled.scrollHeight - scrolled.clientHeight) * step) / steps;
+    await nextFrames();
+  }
+  const reachedEnd = scrolled.scrollTop + scrolled.clientHeight >= scrolled.scrollHeight - 2;
+  const scrolling = { ms: performance.now() - started, reachedEnd, ...stop() };
+  chooseView("pretty");
+  return { switching, scrolling };
 }
 
 export interface SendRoad {
   openCollection: typeof openCollection;
   sendUntilPretty: typeof sendUntilPretty;
+  switchAndScroll: typeof switchAndScroll;
 }
 
 declare global {

@@ -25,17 +25,38 @@ namespace {
 WebKitWebProcessExtension* the_extension = nullptr;
 
 // Wraps the native send function into a promise and defines the global, before the page's own
-// scripts run. The global cannot be replaced or deleted by the page. A reply's bytes that fit into
-// the Uint8Array `into` are written there, and the promise gives the view of them.
+// scripts run. The global cannot be replaced or deleted by the page. A reply's bytes land in the
+// channel's own scratch array, and the script copies them out: into the Uint8Array `into` where
+// they fit (the promise gives the view of them), else into a new array. The engine pins every
+// buffer that native code reaches through its C API and refuses to transfer it to a worker
+// afterwards, so only the scratch array, which never leaves this script, is ever reached that way;
+// a copy in the page costs a few milliseconds for a chunk of megabytes.
 std::string install_script() {
   return std::string(R"JS((function (send) {
   "use strict";
+  // Kept between replies up to this size, so that a body's chunks reuse one array.
+  var KEPT_SCRATCH_BYTES = 4 * 1024 * 1024;
+  var scratch = new Uint8Array(0);
+  function room(size) {
+    if (scratch.length < size) scratch = new Uint8Array(size);
+    return scratch;
+  }
+  function bytesOut(size, into) {
+    var bytes = scratch.subarray(0, size);
+    var out;
+    if (into !== undefined && size <= into.length) {
+      into.set(bytes);
+      out = into.subarray(0, size);
+    } else out = bytes.slice();
+    if (scratch.length > KEPT_SCRATCH_BYTES) scratch = new Uint8Array(0);
+    return out;
+  }
   function post(text, into) {
     if (typeof text !== "string") return Promise.reject(new Error("the desktop bridge carries JSON text only"));
     if (into !== undefined && !(into instanceof Uint8Array)) return Promise.reject(new Error("the bytes of a reply go into a Uint8Array only"));
     return new Promise(function (resolve, reject) {
-      send(text, into === undefined ? null : into,
-        function (reply) { resolve(typeof reply === "number" ? into.subarray(0, reply) : reply); },
+      send(text, room,
+        function (reply) { resolve(typeof reply === "number" ? bytesOut(reply, into) : reply); },
         function (message) { reject(new Error(message)); });
     });
   }
@@ -46,11 +67,11 @@ std::string install_script() {
 }
 
 // One post(text, into) waiting for the shell's reply: the promise's two settling functions and the
-// page's array for the bytes, if it gave one.
+// script's room(size), which gives the scratch array a reply's bytes are written into.
 class PendingCall {
  public:
-  PendingCall(JSCValue* into, JSCValue* resolve, JSCValue* reject)
-      : into_(is_byte_array(into) ? static_cast<JSCValue*>(g_object_ref(into)) : nullptr),
+  PendingCall(JSCValue* room, JSCValue* resolve, JSCValue* reject)
+      : room_(static_cast<JSCValue*>(g_object_ref(room))),
         resolve_(static_cast<JSCValue*>(g_object_ref(resolve))),
         reject_(static_cast<JSCValue*>(g_object_ref(reject))) {}
 
@@ -61,24 +82,19 @@ class PendingCall {
   }
   JSCContext* context() const { return jsc_value_get_context(resolve_.get()); }
 
-  // Resolves with `size` bytes that `fill` writes: into the page's array where they fit (its view
-  // of them is what the page gets), else into a new one. False when no array could be filled. The
-  // bytes are always copied: an array buffer over the message's own memory
-  // (jsc_value_new_array_buffer) has crashed the web process.
+  // Resolves with `size` bytes that `fill` writes into the scratch array, which the script copies
+  // out at once. False when no array could be filled. The bytes are always copied: an array buffer
+  // over the message's own memory (jsc_value_new_array_buffer) has crashed the web process.
   template <typename Fill>
   bool resolve_with_bytes(std::size_t size, Fill fill) {
+    auto wanted = adopt(jsc_value_new_number(context(), static_cast<double>(size)));
+    auto scratch =
+        adopt(jsc_value_function_call(room_.get(), JSC_TYPE_VALUE, wanted.get(), G_TYPE_NONE));
+    if (!is_byte_array(scratch.get())) return false;
     gsize room = 0;
-    void* into = into_ ? jsc_value_typed_array_get_data(into_.get(), &room) : nullptr;
-    if (into != nullptr && size <= room) {
-      if (size > 0 && !fill(into)) return false;
-      auto written = adopt(jsc_value_new_number(context(), static_cast<double>(size)));
-      resolve(written.get());
-      return true;
-    }
-    auto array = adopt(jsc_value_new_typed_array(context(), JSC_TYPED_ARRAY_UINT8, size));
-    if (!array || !jsc_value_is_typed_array(array.get())) return false;
-    if (size > 0 && !fill(jsc_value_typed_array_get_data(array.get(), nullptr))) return false;
-    resolve(array.get());
+    void* into = jsc_value_typed_array_get_data(scratch.get(), &room);
+    if (size > room || (size > 0 && (into == nullptr || !fill(into)))) return false;
+    resolve(wanted.get());
     return true;
   }
 
@@ -91,7 +107,7 @@ class PendingCall {
     auto ignored = adopt(jsc_value_function_call(function, JSC_TYPE_VALUE, argument, G_TYPE_NONE));
   }
 
-  GObjectPtr<JSCValue> into_;
+  GObjectPtr<JSCValue> room_;
   GObjectPtr<JSCValue> resolve_;
   GObjectPtr<JSCValue> reject_;
 };
@@ -169,11 +185,11 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) noexcept {
   }
 }
 
-// send(text, into, resolve, reject), bound to one page by its id.
-void send_command(const char* text, JSCValue* into, JSCValue* resolve, JSCValue* reject,
+// send(text, room, resolve, reject), bound to one page by its id.
+void send_command(const char* text, JSCValue* room, JSCValue* resolve, JSCValue* reject,
                   gpointer page_id) noexcept {
   try {
-    auto call = std::make_unique<PendingCall>(into, resolve, reject);
+    auto call = std::make_unique<PendingCall>(room, resolve, reject);
     WebKitWebPage* page =
         webkit_web_process_extension_get_page(the_extension, *static_cast<guint64*>(page_id));
     if (page == nullptr || text == nullptr)

@@ -7,6 +7,17 @@ export interface BodyEndpoint {
   onmessage: ((event: MessageEvent<BodyWorkerReply>) => void) | null;
 }
 
+/**
+ * The engine refused to hand a message over (a buffer it will not transfer, say): nothing reached
+ * the worker, and the buffer is still the page's.
+ */
+export class HandOverRefused extends Error {
+  constructor(cause: unknown) {
+    super(cause instanceof Error ? cause.message : String(cause), { cause });
+    this.name = "HandOverRefused";
+  }
+}
+
 interface PendingCall {
   resolve(value: unknown): void;
   reject(failure: Error): void;
@@ -44,8 +55,13 @@ export class BodyChannel {
     const call = this.#nextCall;
     this.#nextCall += 1;
     return new Promise((resolve, reject) => {
+      try {
+        this.#endpoint.postMessage(request(call), transfer);
+      } catch (refusal) {
+        reject(new HandOverRefused(refusal));
+        return;
+      }
       this.#pending.set(call, { resolve, reject });
-      this.#endpoint.postMessage(request(call), transfer);
     });
   }
 

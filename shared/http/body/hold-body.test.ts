@@ -22,6 +22,24 @@ class BrokenWorker {
   terminate() {}
 }
 
+/** Refuses to transfer the buffers in `pinned`, as WebKit refuses one whose bytes native code reached. */
+const pinned = new WeakSet<ArrayBuffer>();
+class PinningWorker extends ChannelWorker {
+  postMessage(message: unknown, transfer: Transferable[]) {
+    if (transfer.some((item) => pinned.has(item as ArrayBuffer))) {
+      throw new DOMException("Cannot transfer an ArrayBuffer whose backing store has been accessed", "DataCloneError");
+    }
+    super.postMessage(message, transfer);
+  }
+}
+
+/** Takes the "ready" handshake, then refuses every message it is handed. */
+class RefusingWorker extends ChannelWorker {
+  postMessage(): void {
+    throw new DOMException("the engine refuses this message", "DataCloneError");
+  }
+}
+
 // One digit and one comma per entry: just over the limit.
 const ENTRIES = PAGE_BODY_LIMIT_BYTES / 2;
 const largeJson = () => JSON.stringify(Array.from({ length: ENTRIES }, (_, index) => index % 10));
@@ -70,6 +88,29 @@ describe("holdResponseBody", () => {
     const text = largeJson();
     const body = await holdResponseBody(utf8Bytes(text).buffer as ArrayBuffer);
     expect(body).toMatchObject({ held: "page", textLength: text.length });
+    expect(await queryBody(body, { kind: "text", source: "body", end: 3 })).toEqual({ text: text.slice(0, 3), length: text.length });
+  });
+
+  it("hands over a copy, and says so, when the engine will not transfer the page's buffer", async () => {
+    vi.stubGlobal("Worker", PinningWorker);
+    const { holdResponseBody, queryBody, SLOWER_ROAD_NOTES } = await freshHoldBody();
+    const text = largeJson();
+    const buffer = utf8Bytes(text).buffer as ArrayBuffer;
+    pinned.add(buffer);
+    const body = await holdResponseBody(buffer);
+    expect(body).toMatchObject({ held: "worker", textLength: text.length, slowerRoad: SLOWER_ROAD_NOTES.copied });
+    expect(await queryBody(body, { kind: "json-root" })).toEqual({ container: { kind: "array", size: ENTRIES } });
+  });
+
+  it.each([
+    ["a buffer", (text: string) => utf8Bytes(text).buffer as ArrayBuffer],
+    ["a blob", (text: string) => new Blob([text])],
+  ])("decodes %s on the page, and says so, when the worker takes no message at all", async (_name, bytesOf) => {
+    vi.stubGlobal("Worker", RefusingWorker);
+    const { holdResponseBody, queryBody, SLOWER_ROAD_NOTES } = await freshHoldBody();
+    const text = largeJson();
+    const body = await holdResponseBody(bytesOf(text));
+    expect(body).toMatchObject({ held: "page", textLength: text.length, slowerRoad: SLOWER_ROAD_NOTES.onPage });
     expect(await queryBody(body, { kind: "text", source: "body", end: 3 })).toEqual({ text: text.slice(0, 3), length: text.length });
   });
 });

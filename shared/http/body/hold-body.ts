@@ -1,4 +1,4 @@
-import { BodyChannel } from "./body-channel";
+import { BodyChannel, HandOverRefused } from "./body-channel";
 import { answerBodyQuery, type BodyAnswer, type BodyQuery } from "./body-query";
 import { BODY_GONE, isBlob, type BodyBytes } from "./body-worker-protocol";
 import { bytesOf, DecodedBody, decodeBodyBytes } from "./decoded-body";
@@ -7,6 +7,11 @@ import { PAGE_BODY_LIMIT_BYTES, type PageBody, type ResponseBody, type WorkerBod
 /** How long a starting worker may take to say it runs before the page decodes bodies itself. */
 const WORKER_START_LIMIT_MS = 5_000;
 const WORKER_LOST = "Se detuvo el proceso que prepara las respuestas grandes: envía la petición de nuevo.";
+/** The notes beside an answer that could not take its usual road. */
+export const SLOWER_ROAD_NOTES = {
+  copied: "Respuesta copiada antes de prepararla aparte: el motor no cedió sus bytes.",
+  onPage: "Respuesta preparada en la página: el proceso que prepara las respuestas grandes no está disponible.",
+} as const;
 
 let starting: Promise<BodyChannel | null> | null = null;
 let nextBodyId = 1;
@@ -57,8 +62,9 @@ export function startBodyWorker(): Promise<BodyChannel | null> {
   return starting;
 }
 
-function pageBodyOf(decoded: DecodedBody): PageBody {
+function pageBodyOf(decoded: DecodedBody, slowerRoad?: string): PageBody {
   const body: PageBody = { held: "page", text: decoded.text, textLength: decoded.text.length, byteLength: decoded.byteLength };
+  if (slowerRoad) body.slowerRoad = slowerRoad;
   decodedPageBodies.set(body, decoded);
   return body;
 }
@@ -68,26 +74,53 @@ export function pageBody(text: string): PageBody {
   return pageBodyOf(new DecodedBody(text));
 }
 
+async function heldInWorker(channel: BodyChannel, bytes: BodyBytes, slowerRoad?: string): Promise<WorkerBody> {
+  const id = nextBodyId;
+  nextBodyId += 1;
+  const sizes = await channel.hold(id, bytes);
+  const body: WorkerBody = { held: "worker", id, textLength: sizes.textLength, byteLength: sizes.byteLength };
+  if (slowerRoad) body.slowerRoad = slowerRoad;
+  workerChannels.set(body, channel);
+  releases?.register(body, { channel, id });
+  return body;
+}
+
+/**
+ * The worker's road for a large body. Where the engine will not hand a buffer over (it refuses one
+ * whose bytes native code has reached), a copy goes instead; where the worker is gone or refuses
+ * even that, null, and the page decodes the body itself while it still has the bytes.
+ */
+async function holdInWorker(channel: BodyChannel, bytes: BodyBytes): Promise<WorkerBody | null> {
+  try {
+    return await heldInWorker(channel, bytes);
+  } catch (failure) {
+    if (!(failure instanceof HandOverRefused)) {
+      // A blob crossed as a reference and is still here; a transferred buffer is gone with the worker.
+      if (isBlob(bytes)) return null;
+      throw failure;
+    }
+  }
+  if (isBlob(bytes)) return null;
+  try {
+    return await heldInWorker(channel, bytes.slice(0), SLOWER_ROAD_NOTES.copied);
+  } catch (failure) {
+    if (failure instanceof HandOverRefused) return null;
+    throw failure;
+  }
+}
+
 /**
  * Decodes an answer's body where it costs the page least: a small body on the page, a large one in
  * the body worker, which receives a buffer without a copy (it is detached afterwards) or a blob as a
- * reference, and reads it there.
+ * reference, and reads it there. A large body that cannot reach the worker is decoded on the page,
+ * and says so.
  */
 export async function holdResponseBody(bytes: BodyBytes): Promise<ResponseBody> {
   const size = isBlob(bytes) ? bytes.size : bytes.byteLength;
-  if (size > PAGE_BODY_LIMIT_BYTES) {
-    const channel = await startBodyWorker();
-    if (channel) {
-      const id = nextBodyId;
-      nextBodyId += 1;
-      const sizes = await channel.hold(id, bytes);
-      const body: WorkerBody = { held: "worker", id, textLength: sizes.textLength, byteLength: sizes.byteLength };
-      workerChannels.set(body, channel);
-      releases?.register(body, { channel, id });
-      return body;
-    }
-  }
-  return pageBodyOf(decodeBodyBytes(await bytesOf(bytes)));
+  if (size <= PAGE_BODY_LIMIT_BYTES) return pageBodyOf(decodeBodyBytes(await bytesOf(bytes)));
+  const channel = await startBodyWorker();
+  const held = channel ? await holdInWorker(channel, bytes) : null;
+  return held ?? pageBodyOf(decodeBodyBytes(await bytesOf(bytes)), SLOWER_ROAD_NOTES.onPage);
 }
 
 function decodedOf(body: PageBody): DecodedBody {

@@ -9,6 +9,8 @@ interface BodySizes {
   textLength: number;
   /** Bytes of the decoded text in UTF-8: what "Size" shows. */
   byteLength: number;
+  /** Set when the body could not take its usual road: the note that says which one it took. */
+  slowerRoad?: string;
 }
 
 /** A body decoded on the page, its whole text at hand. */

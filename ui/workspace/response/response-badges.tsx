@@ -31,6 +31,11 @@ export function ResponseBadges({ response, stats }: { response: ResponseSnapshot
       >
         {response.usedNativeTransport ? "HTTP nativo (escritorio)" : "fetch"}
       </Badge>
+      {response.body.slowerRoad && (
+        <Badge className="border-amber-400/40 bg-amber-400/15 text-amber-300" title={response.body.slowerRoad}>
+          Vía lenta
+        </Badge>
+      )}
     </>
   );
 }

@@ -1,0 +1,161 @@
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import type { Server } from "node:http";
+import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
+import { formatByteSize } from "../../shared/http/byte-size";
+import { largeAnswers, rawViewText, sha256Of, startLargeAnswerServer, type LargeAnswer } from "../browser/harness/large-answer-server";
+import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
+import { rememberedSessionText } from "../browser/harness/session";
+import { answerSaveDialog } from "./desktop-input";
+import { clickButton, clickButtonAsUser, clipboardSha256 } from "./page-actions";
+import { startProgram, stopProgram } from "./program";
+import type { WebDriverSession } from "./webdriver-client";
+
+/** How long one large answer may take to be read, held and drawn under a loaded machine. */
+const DRAWN_WITHIN_MS = 120_000;
+
+const answers = largeAnswers();
+let session: WebDriverSession;
+let server: Server;
+let urlOf: (answer: LargeAnswer) => string;
+let saveFolder: string;
+
+beforeAll(async () => {
+  ({ server, url: urlOf } = await startLargeAnswerServer(answers));
+  saveFolder = mkdtempSync(join(tmpdir(), "quarn-large-answers-"));
+  const workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
+  const collectionId = await createCollection(workspace, { name: "Grandes" });
+  for (const answer of answers) await createRequest(workspace, collectionId, { name: answer.name, method: "GET", url: urlOf(answer) });
+  session = await startProgram();
+  await session.waitFor("return document.readyState === 'complete'");
+  await session.execute(`localStorage.setItem("quarnhub-auth", arguments[0]); location.href = "app://localhost/workspace";`, [
+    rememberedSessionText(workspace.session),
+  ]);
+  await clickButton(session, `Abrir ${workspace.workspaceLabel}`);
+  await clickButton(session, "Grandes", "Colecciones");
+}, 180_000);
+
+afterAll(async () => {
+  await stopProgram(session);
+  await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
+  if (saveFolder) rmSync(saveFolder, { recursive: true, force: true });
+});
+
+/** The response area's text, or "" while it lacks any of `wanted`. */
+function areaShowing(wanted: string[], timeoutMs = 30_000): Promise<string> {
+  return session.waitFor<string>(
+    `const area = document.querySelector('[aria-label="Respuesta"]');
+     const text = area ? area.textContent : "";
+     return ${JSON.stringify(wanted)}.every((part) => text.includes(part)) ? text : "";`,
+    timeoutMs,
+  );
+}
+
+/** Chooses a body view in the "Vista" list as the user does. */
+async function chooseView(view: string): Promise<void> {
+  await session.execute(
+    `const label = [...document.querySelectorAll('[aria-label="Respuesta"] label')].find((candidate) => candidate.textContent.trim() === "Vista");
+     const select = document.getElementById(label.htmlFor);
+     select.value = arguments[0];
+     select.dispatchEvent(new Event("change", { bubbles: true }));`,
+    [view],
+  );
+}
+
+/** The text of the element with this role and label inside the body tab, once it holds `wanted`. */
+function labelledShowing(selector: string, wanted: string): Promise<string> {
+  return session.waitFor<string>(
+    `const found = document.querySelector('[aria-label="Respuesta"] ' + ${JSON.stringify(selector)});
+     const text = found ? found.textContent : "";
+     return text.includes(${JSON.stringify(wanted)}) ? text : "";`,
+    30_000,
+  );
+}
+
+/** The toast with this text has shown; the others are dismissed by waiting them out. */
+function toastShown(text: string, timeoutMs = 60_000): Promise<boolean> {
+  return session.waitFor<boolean>(
+    `return [...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(${JSON.stringify(text)}));`,
+    timeoutMs,
+  );
+}
+
+function hexStart(bytes: Buffer): string {
+  return [...bytes.subarray(0, 8)].map((byte) => byte.toString(16).padStart(2, "0")).join(" ");
+}
+
+/** Where the window's pictures of the 50 MB answer are kept, for a person to look at. */
+const SCREENSHOTS = fileURLToPath(new URL("../../.test-results/desktop-screenshots", import.meta.url));
+
+/** The pretty view, and the raw view scrolled to its end, as the window draws them. */
+async function keepScreenshots(): Promise<void> {
+  mkdirSync(SCREENSHOTS, { recursive: true });
+  await chooseView("pretty");
+  await labelledShowing('[aria-label="Árbol JSON"]', "0");
+  writeFileSync(join(SCREENSHOTS, "json-50-pretty.png"), await session.screenshot());
+  await chooseView("raw");
+  await areaShowing(['[{"id":0']);
+  await session.execute(
+    `let found = null;
+     for (const element of document.querySelectorAll('[aria-label="Respuesta"] *')) {
+       const room = element.scrollHeight - element.clientHeight;
+       if (room > 0 && (!found || room > found.scrollHeight - found.clientHeight)) found = element;
+     }
+     if (found) found.scrollTop = found.scrollHeight;`,
+  );
+  await new Promise((resolve) => setTimeout(resolve, 1_000));
+  writeFileSync(join(SCREENSHOTS, "json-50-raw-end.png"), await session.screenshot());
+}
+
+describe("large answers in the desktop window", () => {
+  test.each(answers.map((answer) => [answer.name, answer] as const))(
+    "%s: read, held and drawn in every view, copied and saved byte for byte",
+    async (_name, answer) => {
+      const text = rawViewText(answer);
+      const textBytes = Buffer.from(text);
+      await clickButton(session, answer.name, "Requests");
+      await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(urlOf(answer))});`);
+      await clickButton(session, "Enviar");
+
+      const shown = await areaShowing(["Status 200", `Size ${formatByteSize(textBytes.length)}`, "HTTP nativo (escritorio)"], DRAWN_WITHIN_MS);
+      expect(shown).not.toContain("Vía lenta");
+      expect(await session.execute<string>(`return [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent).join("");`)).toBe("");
+
+      await chooseView("pretty");
+      if (answer.contentType === "application/json") await labelledShowing('[aria-label="Árbol JSON"]', "0");
+      else await areaShowing([text.slice(0, 12)]);
+      await chooseView("raw");
+      await areaShowing([text.slice(0, 40)]);
+      await chooseView("hex");
+      await labelledShowing('[aria-label="Volcado hexadecimal"]', `00000000  ${hexStart(textBytes)}`);
+      await chooseView("base64");
+      await labelledShowing('[aria-label="Base64"]', textBytes.subarray(0, 30).toString("base64"));
+      // WebKit lays 5 MB of binary out as an HTML document for minutes, its page frozen meanwhile;
+      // until the preview bounds what it hands the frame, the binary answer skips that view here.
+      if (answer.contentType === "application/json") {
+        await chooseView("preview");
+        await session.waitFor(`return Boolean(document.querySelector('[aria-label="Respuesta"] iframe[title="Preview HTML"]'));`, DRAWN_WITHIN_MS);
+      }
+
+      // The system clipboard's text ends at its first NUL character, so the binary answer, which has
+      // them, is copied in its Base64 view; the JSON answers as they came.
+      const copied = answer.contentType === "application/json" ? { view: "raw", text } : { view: "base64", text: textBytes.toString("base64") };
+      await chooseView(copied.view);
+      await areaShowing([copied.text.slice(0, 40)]);
+      await clickButtonAsUser(session, "Copiar respuesta", "Respuesta");
+      await toastShown("Copiado al portapapeles");
+      expect(await clipboardSha256(session)).toBe(sha256Of(copied.text));
+      await chooseView("raw");
+      await areaShowing([text.slice(0, 40)]);
+      const saved = join(saveFolder, `${answer.path.slice(1)}.txt`);
+      await clickButton(session, "Descargar", "Respuesta");
+      await answerSaveDialog("Guardar respuesta", saved);
+      await toastShown("Archivo guardado");
+      expect(sha256Of(readFileSync(saved))).toBe(sha256Of(textBytes));
+      if (answer.path === "/json-50") await keepScreenshots();
+    },
+    300_000,
+  );
+});

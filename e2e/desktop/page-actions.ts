@@ -1,0 +1,66 @@
+import { clickAt } from "./desktop-input";
+import type { WebDriverSession } from "./webdriver-client";
+
+/** Clicks the button with this accessible name, inside the element labelled `within` when given. */
+export function clickButton(session: WebDriverSession, name: string, within?: string, timeoutMs?: number): Promise<boolean> {
+  return session.waitFor<boolean>(
+    `const scope = ${JSON.stringify(within ?? null)};
+     const root = scope ? document.querySelector('[aria-label="' + scope + '"]') : document;
+     if (!root) return false;
+     const button = [...root.querySelectorAll("button")].find(
+       (candidate) => (candidate.getAttribute("aria-label") || candidate.textContent || "").trim() === ${JSON.stringify(name)});
+     if (!button || button.disabled) return false;
+     button.click();
+     return true;`,
+    timeoutMs,
+  );
+}
+
+/**
+ * Clicks the button with this accessible name inside the element labelled `within` with the real
+ * mouse: the page sees a user gesture, which the clipboard asks for and a script's click() is not
+ * (the engine's WebDriver has no element click).
+ */
+export async function clickButtonAsUser(session: WebDriverSession, name: string, within: string): Promise<void> {
+  const centre = await session.waitFor<{ x: number; y: number }>(
+    `const root = document.querySelector('[aria-label="' + ${JSON.stringify(within)} + '"]');
+     const button = root && [...root.querySelectorAll("button")].find(
+       (candidate) => (candidate.getAttribute("aria-label") || candidate.textContent || "").trim() === ${JSON.stringify(name)});
+     if (!button || button.disabled) return null;
+     button.scrollIntoView({ block: "center" });
+     const box = button.getBoundingClientRect();
+     return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
+  );
+  await clickAt(centre.x, centre.y);
+}
+
+/**
+ * The SHA-256 of the text on the clipboard, read back by the page after a real click (the engine
+ * reads the clipboard for a user gesture only) and hashed there: the text may be tens of megabytes.
+ * Another program reading a clipboard that large from the window's toolkit under X11 stalls both,
+ * so the window reads its own.
+ */
+export async function clipboardSha256(session: WebDriverSession, timeoutMs = 60_000): Promise<string> {
+  await session.execute(
+    `document.getElementById("e2e-clipboard-reader")?.remove();
+     window.__e2eClipboardSha256 = null;
+     const reader = document.createElement("button");
+     reader.id = "e2e-clipboard-reader";
+     reader.setAttribute("aria-label", "Leer portapapeles");
+     reader.style.cssText = "position:fixed;left:0;top:0;width:40px;height:40px;z-index:2147483647;opacity:0.01";
+     reader.onclick = async () => {
+       try {
+         const bytes = new TextEncoder().encode(await navigator.clipboard.readText());
+         const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+         window.__e2eClipboardSha256 = [...digest].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+       } catch (error) {
+         window.__e2eClipboardSha256 = "failed: " + String(error);
+       } finally {
+         reader.remove();
+       }
+     };
+     document.body.append(reader);`,
+  );
+  await clickAt(20, 20);
+  return session.waitFor<string>("return window.__e2eClipboardSha256;", timeoutMs);
+}
