@@ -68,11 +68,6 @@ export class WebDriverSession {
     }
   }
 
-  /** A PNG of the window's page as it is drawn now. */
-  async screenshot(): Promise<Buffer> {
-    return Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
-  }
-
   /** The text of the page's open alert, confirmation or prompt dialog. */
   alertText(): Promise<string> {
     return this.command<string>("GET", "/alert/text");
