@@ -89,8 +89,8 @@ function hexStart(bytes: Buffer): string {
 /** Where the window's pictures of the 50 MB answer are kept, for a person to look at. */
 const SCREENSHOTS = fileURLToPath(new URL("../../.test-results/desktop-screenshots", import.meta.url));
 
-/** The pretty view, and the raw view scrolled to its end, as the window draws them. */
-async function keepScreenshots(): Promise<void> {
+/** The pretty view, and the raw view scrolled to the end of the whole body, as the window draws them. */
+async function keepScreenshots(text: string): Promise<void> {
   mkdirSync(SCREENSHOTS, { recursive: true });
   await chooseView("pretty");
   await labelledShowing('[aria-label="Árbol JSON"]', "0");
@@ -105,7 +105,9 @@ async function keepScreenshots(): Promise<void> {
      }
      if (found) found.scrollTop = found.scrollHeight;`,
   );
-  await new Promise((resolve) => setTimeout(resolve, 1_000));
+  // The picture is taken once the whole body's last characters are drawn.
+  await areaShowing([text.slice(-40)]);
+  await new Promise((resolve) => setTimeout(resolve, 500));
   writeFileSync(join(SCREENSHOTS, "json-50-raw-end.png"), await session.screenshot());
 }
 
@@ -132,12 +134,10 @@ describe("large answers in the desktop window", () => {
       await labelledShowing('[aria-label="Volcado hexadecimal"]', `00000000  ${hexStart(textBytes)}`);
       await chooseView("base64");
       await labelledShowing('[aria-label="Base64"]', textBytes.subarray(0, 30).toString("base64"));
-      // WebKit lays 5 MB of binary out as an HTML document for minutes, its page frozen meanwhile;
-      // until the preview bounds what it hands the frame, the binary answer skips that view here.
-      if (answer.contentType === "application/json") {
-        await chooseView("preview");
-        await session.waitFor(`return Boolean(document.querySelector('[aria-label="Respuesta"] iframe[title="Preview HTML"]'));`, DRAWN_WITHIN_MS);
-      }
+      // The frame is given only the document's beginning, and says so.
+      await chooseView("preview");
+      await session.waitFor(`return Boolean(document.querySelector('[aria-label="Respuesta"] iframe[title="Preview HTML"]'));`, DRAWN_WITHIN_MS);
+      await areaShowing(["Vista Preview limitada: se muestran solo los primeros"]);
 
       // The system clipboard's text ends at its first NUL character, so the binary answer, which has
       // them, is copied in its Base64 view; the JSON answers as they came.
@@ -154,7 +154,7 @@ describe("large answers in the desktop window", () => {
       await answerSaveDialog("Guardar respuesta", saved);
       await toastShown("Archivo guardado");
       expect(sha256Of(readFileSync(saved))).toBe(sha256Of(textBytes));
-      if (answer.path === "/json-50") await keepScreenshots();
+      if (answer.path === "/json-50") await keepScreenshots(text);
     },
     300_000,
   );

@@ -1,5 +1,4 @@
-const isHighSurrogate = (unit: number) => unit >= 0xd800 && unit <= 0xdbff;
-const isLowSurrogate = (unit: number) => unit >= 0xdc00 && unit <= 0xdfff;
+import { splitsSurrogatePair } from "./surrogate-pairs";
 
 /**
  * A text cut into rows of at most a given number of characters, each line broken anywhere as a
@@ -61,8 +60,7 @@ export class TextRows {
    * between the halves of a surrogate pair, so the pair is drawn whole at the start of the next row.
    */
   #rowEdge(lineStart: number, lineEnd: number, cut: number): number {
-    if (cut <= lineStart || cut >= lineEnd) return cut;
-    return isHighSurrogate(this.#text.charCodeAt(cut - 1)) && isLowSurrogate(this.#text.charCodeAt(cut)) ? cut - 1 : cut;
+    return cut > lineStart && cut < lineEnd && splitsSurrogatePair(this.#text, cut) ? cut - 1 : cut;
   }
 
   rowCount(columns: number): number {
