@@ -158,8 +158,8 @@ export async function sendUntilPretty(request: string, address: string, limitMs:
 
 const nextFrames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 
-/** What shows that a view of the answer is drawn: a text near its top, by view. */
-export type ViewMarks = Record<"raw" | "hex" | "base64", string>;
+/** What shows that a view of the answer is drawn: a text near its top, by view; and the body's last characters. */
+export type ViewMarks = Record<"raw" | "hex" | "base64" | "end", string>;
 
 /** The views switched to in turn, each once its predecessor was drawn. */
 const SWITCHED_VIEWS = ["raw", "hex", "base64"] as const;
@@ -186,8 +186,8 @@ function scroller(): HTMLElement | null {
 export interface ViewFigures {
   /** Switching pretty → raw → hex → Base64, each until drawn. */
   switching: Responsiveness & { ms: number };
-  /** Scrolling the raw view from its top to its end in steps, one per frame. */
-  scrolling: Responsiveness & { ms: number; reachedEnd: boolean };
+  /** Scrolling the raw view from its top to its end in steps, one per frame, until the body's end is drawn. */
+  scrolling: Responsiveness & { ms: number };
 }
 
 /** With the pretty view of an answer drawn: switches views, then scrolls the raw view to its end. */
@@ -218,8 +218,14 @@ export async function switchAndScroll(marks: ViewMarks, limitMs: number): Promis
     scrolled.scrollTop = ((scrolled.scrollHeight - scrolled.clientHeight) * step) / steps;
     await nextFrames();
   }
-  const reachedEnd = scrolled.scrollTop + scrolled.clientHeight >= scrolled.scrollHeight - 2;
-  const scrolling = { ms: performance.now() - started, reachedEnd, ...stop() };
+  // The end is reached once the body's own last characters are drawn, not merely the scroll range's end.
+  try {
+    await waitFor("the end of the whole body drawn in the raw view", limitMs, () => (area().includes(marks.end) ? true : null));
+  } catch (error) {
+    stop();
+    throw error;
+  }
+  const scrolling = { ms: performance.now() - started, ...stop() };
   chooseView("pretty");
   return { switching, scrolling };
 }
