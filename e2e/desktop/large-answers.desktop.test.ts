@@ -94,6 +94,7 @@ async function keepScreenshots(text: string): Promise<void> {
   mkdirSync(SCREENSHOTS, { recursive: true });
   await chooseView("pretty");
   await labelledShowing('[aria-label="Árbol JSON"]', "0");
+  await session.execute(`document.querySelector('[aria-label="Respuesta"] [aria-label="Árbol JSON"]').scrollIntoView({ block: "end" });`);
   writeFileSync(join(SCREENSHOTS, "json-50-pretty.png"), await session.screenshot());
   await chooseView("raw");
   await areaShowing(['[{"id":0']);
@@ -103,7 +104,10 @@ async function keepScreenshots(text: string): Promise<void> {
        const room = element.scrollHeight - element.clientHeight;
        if (room > 0 && (!found || room > found.scrollHeight - found.clientHeight)) found = element;
      }
-     if (found) found.scrollTop = found.scrollHeight;`,
+     if (found) {
+       found.scrollTop = found.scrollHeight;
+       found.scrollIntoView({ block: "end" });
+     }`,
   );
   // The picture is taken once the whole body's last characters are drawn.
   await areaShowing([text.slice(-40)]);

@@ -127,14 +127,20 @@ describe("sending from the builder", () => {
     }
   });
 
-  it("shows the preview in a fully sandboxed frame with the notice for other formats", async () => {
-    answering({ headers: { "content-type": "text/plain" }, body: " <b>hola</b> " });
+  /** Sends for the body and shows it in the preview view: its frame, which keeps every restriction. */
+  async function previewFrame(contentType: string, body: string) {
+    answering({ headers: { "content-type": contentType }, body });
     const user = renderBuilder();
     await user.click(screen.getByRole("button", { name: "Enviar" }));
     await screen.findByText("Status 200");
     await user.selectOptions(screen.getByLabelText("Vista"), "preview");
     const frame = screen.getByTitle("Preview HTML");
     expect(frame).toHaveAttribute("sandbox", "");
+    return frame;
+  }
+
+  it("shows the preview in a fully sandboxed frame with the notice for other formats", async () => {
+    const frame = await previewFrame("text/plain", " <b>hola</b> ");
     expect(frame).toHaveAttribute("srcdoc", "<b>hola</b>");
     expect(screen.getByText(/Vista Preview renderiza HTML/)).toBeInTheDocument();
   });
@@ -145,13 +151,7 @@ describe("sending from the builder", () => {
     ["a longer document, its beginning", `<p>${"b".repeat(limit)}</p>`, `<p>${"b".repeat(limit - 3)}`, `primeros ${numberEs(limit)} caracteres de ${numberEs(limit + 7)},`],
     ["a cut that would halve an emoji, one code unit sooner", `${"c".repeat(limit - 1)}😀d`, "c".repeat(limit - 1), `primeros ${numberEs(limit - 1)} caracteres de ${numberEs(limit + 2)},`],
   ])("gives the preview frame %s, saying when only the beginning is shown", async (_name, body, shown, notice) => {
-    answering({ headers: { "content-type": "text/html" }, body });
-    const user = renderBuilder();
-    await user.click(screen.getByRole("button", { name: "Enviar" }));
-    await screen.findByText("Status 200");
-    await user.selectOptions(screen.getByLabelText("Vista"), "preview");
-    const frame = screen.getByTitle("Preview HTML");
-    expect(frame).toHaveAttribute("sandbox", "");
+    const frame = await previewFrame("text/html", body);
     expect(frame.getAttribute("srcdoc")).toBe(shown);
     expect(screen.queryByText(/Vista Preview renderiza HTML/)).not.toBeInTheDocument();
     if (notice) expect(screen.getByText(/^Vista Preview limitada: se muestran solo los/)).toHaveTextContent(notice);
