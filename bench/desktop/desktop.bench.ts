@@ -306,6 +306,9 @@ function reportRoad(figures: RoadFigures, runs: number): void {
   row("pretty → raw → hex → Base64", viewsOf((entry) => entry.switching.ms), null, "median");
   row("  longest frame gap", viewsOf((entry) => gap(entry.switching)), TARGETS.switchGapMs, "worst");
   row("  longest main-thread block", viewsOf((entry) => block(entry.switching)), null, "worst");
+  row("Base64 → preview frame loaded", viewsOf((entry) => entry.previewing.ms), null, "median");
+  row("  longest frame gap", viewsOf((entry) => gap(entry.previewing)), TARGETS.switchGapMs, "worst");
+  row("  longest main-thread block", viewsOf((entry) => block(entry.previewing)), null, "worst");
   row("raw view, top → body's end drawn", viewsOf((entry) => entry.scrolling.ms), null, "median");
   row("  longest frame gap", viewsOf((entry) => gap(entry.scrolling)), TARGETS.scrollGapMs, "worst");
   row("  longest main-thread block", viewsOf((entry) => block(entry.scrolling)), null, "worst");

@@ -74,12 +74,17 @@ function labelledShowing(selector: string, wanted: string): Promise<string> {
   );
 }
 
-/** The toast with this text has shown; the others are dismissed by waiting them out. */
-function toastShown(text: string, timeoutMs = 60_000): Promise<boolean> {
-  return session.waitFor<boolean>(
-    `return [...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(${JSON.stringify(text)}));`,
-    timeoutMs,
-  );
+const toastWith = (text: string) =>
+  `[...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(${JSON.stringify(text)}))`;
+
+/**
+ * Does what shows the toast with this text, once any such toast of an earlier step has gone, and
+ * waits until it shows: an earlier one would otherwise stand for this action's.
+ */
+async function toastAfter(text: string, action: () => Promise<void>, timeoutMs = 60_000): Promise<void> {
+  await session.waitFor<boolean>(`return !${toastWith(text)};`, timeoutMs);
+  await action();
+  await session.waitFor<boolean>(`return ${toastWith(text)};`, timeoutMs);
 }
 
 function hexStart(bytes: Buffer): string {
@@ -148,15 +153,15 @@ describe("large answers in the desktop window", () => {
       const copied = answer.contentType === "application/json" ? { view: "raw", text } : { view: "base64", text: textBytes.toString("base64") };
       await chooseView(copied.view);
       await areaShowing([copied.text.slice(0, 40)]);
-      await clickButtonAsUser(session, "Copiar respuesta", "Respuesta");
-      await toastShown("Copiado al portapapeles");
+      await toastAfter("Copiado al portapapeles", () => clickButtonAsUser(session, "Copiar respuesta", "Respuesta"));
       expect(await clipboardSha256(session)).toBe(sha256Of(copied.text));
       await chooseView("raw");
       await areaShowing([text.slice(0, 40)]);
       const saved = join(saveFolder, `${answer.path.slice(1)}.txt`);
-      await clickButton(session, "Descargar", "Respuesta");
-      await answerSaveDialog("Guardar respuesta", saved);
-      await toastShown("Archivo guardado");
+      await toastAfter("Archivo guardado", async () => {
+        await clickButton(session, "Descargar", "Respuesta");
+        await answerSaveDialog("Guardar respuesta", saved);
+      });
       expect(sha256Of(readFileSync(saved))).toBe(sha256Of(textBytes));
       if (answer.path === "/json-50") await keepScreenshots(text);
     },
