@@ -150,11 +150,12 @@ async function openChromiumWorkspace(browser: Browser, siteUrl: string, probeScr
   return page;
 }
 
-/** What shows that each view of the 50 MB answer is drawn: the start of its text. */
+/** What shows that each view of the 50 MB answer is drawn: the start of its text; and its end. */
 function viewMarks(): ViewMarks {
-  const start = largeJson(50).subarray(0, 30);
+  const body = largeJson(50);
+  const start = body.subarray(0, 30);
   const hex = [...start.subarray(0, 8)].map((byte) => byte.toString(16).padStart(2, "0")).join(" ");
-  return { raw: start.toString("latin1"), hex: `00000000  ${hex}`, base64: start.toString("base64") };
+  return { raw: start.toString("latin1"), hex: `00000000  ${hex}`, base64: start.toString("base64"), end: body.subarray(-30).toString("latin1") };
 }
 
 function viewsInChromium(page: Page, marks: ViewMarks): Promise<ViewFigures> {
@@ -305,11 +306,12 @@ function reportRoad(figures: RoadFigures, runs: number): void {
   row("pretty → raw → hex → Base64", viewsOf((entry) => entry.switching.ms), null, "median");
   row("  longest frame gap", viewsOf((entry) => gap(entry.switching)), TARGETS.switchGapMs, "worst");
   row("  longest main-thread block", viewsOf((entry) => block(entry.switching)), null, "worst");
-  row("raw view, top → end scrolled", viewsOf((entry) => entry.scrolling.ms), null, "median");
+  row("Base64 → preview frame loaded", viewsOf((entry) => entry.previewing.ms), null, "median");
+  row("  longest frame gap", viewsOf((entry) => gap(entry.previewing)), TARGETS.switchGapMs, "worst");
+  row("  longest main-thread block", viewsOf((entry) => block(entry.previewing)), null, "worst");
+  row("raw view, top → body's end drawn", viewsOf((entry) => entry.scrolling.ms), null, "median");
   row("  longest frame gap", viewsOf((entry) => gap(entry.scrolling)), TARGETS.scrollGapMs, "worst");
   row("  longest main-thread block", viewsOf((entry) => block(entry.scrolling)), null, "worst");
-  const reached = (list: ViewFigures[]) => list.filter((entry) => entry.scrolling.reachedEnd).length;
-  console.log(`    scrolled to the very end: desktop ${reached(figures.views.desktop)} of ${figures.views.desktop.length} runs, Chromium ${reached(figures.views.chromium)} of ${figures.views.chromium.length}`);
 
   const fetch50 = figures.desktop.get(50)!.map((entry) => entry.fetchMs ?? Number.NaN);
   const ratios = fetch50.map((ms, index) => ms / figures.curl50Ms[index]!);

@@ -66,6 +66,7 @@ for (const answer of answers) {
     });
     await view.selectOption("preview");
     await expect(area.locator('iframe[title="Preview HTML"]')).toHaveCount(1, { timeout: DRAWN_WITHIN_MS });
+    await expect(area.getByText(/^Vista Preview limitada: se muestran solo los primeros/)).toBeVisible();
 
     await view.selectOption("raw");
     await expect(area).toContainText(text.slice(0, 40), { timeout: DRAWN_WITHIN_MS });

@@ -74,12 +74,17 @@ function labelledShowing(selector: string, wanted: string): Promise<string> {
   );
 }
 
-/** The toast with this text has shown; the others are dismissed by waiting them out. */
-function toastShown(text: string, timeoutMs = 60_000): Promise<boolean> {
-  return session.waitFor<boolean>(
-    `return [...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(${JSON.stringify(text)}));`,
-    timeoutMs,
-  );
+const toastWith = (text: string) =>
+  `[...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(${JSON.stringify(text)}))`;
+
+/**
+ * Does what shows the toast with this text, once any such toast of an earlier step has gone, and
+ * waits until it shows: an earlier one would otherwise stand for this action's.
+ */
+async function toastAfter(text: string, action: () => Promise<void>, timeoutMs = 60_000): Promise<void> {
+  await session.waitFor<boolean>(`return !${toastWith(text)};`, timeoutMs);
+  await action();
+  await session.waitFor<boolean>(`return ${toastWith(text)};`, timeoutMs);
 }
 
 function hexStart(bytes: Buffer): string {
@@ -89,11 +94,12 @@ function hexStart(bytes: Buffer): string {
 /** Where the window's pictures of the 50 MB answer are kept, for a person to look at. */
 const SCREENSHOTS = fileURLToPath(new URL("../../.test-results/desktop-screenshots", import.meta.url));
 
-/** The pretty view, and the raw view scrolled to its end, as the window draws them. */
-async function keepScreenshots(): Promise<void> {
+/** The pretty view, and the raw view scrolled to the end of the whole body, as the window draws them. */
+async function keepScreenshots(text: string): Promise<void> {
   mkdirSync(SCREENSHOTS, { recursive: true });
   await chooseView("pretty");
   await labelledShowing('[aria-label="Árbol JSON"]', "0");
+  await session.execute(`document.querySelector('[aria-label="Respuesta"] [aria-label="Árbol JSON"]').scrollIntoView({ block: "end" });`);
   writeFileSync(join(SCREENSHOTS, "json-50-pretty.png"), await session.screenshot());
   await chooseView("raw");
   await areaShowing(['[{"id":0']);
@@ -103,9 +109,14 @@ async function keepScreenshots(): Promise<void> {
        const room = element.scrollHeight - element.clientHeight;
        if (room > 0 && (!found || room > found.scrollHeight - found.clientHeight)) found = element;
      }
-     if (found) found.scrollTop = found.scrollHeight;`,
+     if (found) {
+       found.scrollTop = found.scrollHeight;
+       found.scrollIntoView({ block: "end" });
+     }`,
   );
-  await new Promise((resolve) => setTimeout(resolve, 1_000));
+  // The picture is taken once the whole body's last characters are drawn.
+  await areaShowing([text.slice(-40)]);
+  await new Promise((resolve) => setTimeout(resolve, 500));
   writeFileSync(join(SCREENSHOTS, "json-50-raw-end.png"), await session.screenshot());
 }
 
@@ -132,29 +143,27 @@ describe("large answers in the desktop window", () => {
       await labelledShowing('[aria-label="Volcado hexadecimal"]', `00000000  ${hexStart(textBytes)}`);
       await chooseView("base64");
       await labelledShowing('[aria-label="Base64"]', textBytes.subarray(0, 30).toString("base64"));
-      // WebKit lays 5 MB of binary out as an HTML document for minutes, its page frozen meanwhile;
-      // until the preview bounds what it hands the frame, the binary answer skips that view here.
-      if (answer.contentType === "application/json") {
-        await chooseView("preview");
-        await session.waitFor(`return Boolean(document.querySelector('[aria-label="Respuesta"] iframe[title="Preview HTML"]'));`, DRAWN_WITHIN_MS);
-      }
+      // The frame is given only the document's beginning, and says so.
+      await chooseView("preview");
+      await session.waitFor(`return Boolean(document.querySelector('[aria-label="Respuesta"] iframe[title="Preview HTML"]'));`, DRAWN_WITHIN_MS);
+      await areaShowing(["Vista Preview limitada: se muestran solo los primeros"]);
 
       // The system clipboard's text ends at its first NUL character, so the binary answer, which has
       // them, is copied in its Base64 view; the JSON answers as they came.
       const copied = answer.contentType === "application/json" ? { view: "raw", text } : { view: "base64", text: textBytes.toString("base64") };
       await chooseView(copied.view);
       await areaShowing([copied.text.slice(0, 40)]);
-      await clickButtonAsUser(session, "Copiar respuesta", "Respuesta");
-      await toastShown("Copiado al portapapeles");
+      await toastAfter("Copiado al portapapeles", () => clickButtonAsUser(session, "Copiar respuesta", "Respuesta"));
       expect(await clipboardSha256(session)).toBe(sha256Of(copied.text));
       await chooseView("raw");
       await areaShowing([text.slice(0, 40)]);
       const saved = join(saveFolder, `${answer.path.slice(1)}.txt`);
-      await clickButton(session, "Descargar", "Respuesta");
-      await answerSaveDialog("Guardar respuesta", saved);
-      await toastShown("Archivo guardado");
+      await toastAfter("Archivo guardado", async () => {
+        await clickButton(session, "Descargar", "Respuesta");
+        await answerSaveDialog("Guardar respuesta", saved);
+      });
       expect(sha256Of(readFileSync(saved))).toBe(sha256Of(textBytes));
-      if (answer.path === "/json-50") await keepScreenshots();
+      if (answer.path === "/json-50") await keepScreenshots(text);
     },
     300_000,
   );

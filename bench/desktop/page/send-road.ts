@@ -158,8 +158,8 @@ export async function sendUntilPretty(request: string, address: string, limitMs:
 
 const nextFrames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 
-/** What shows that a view of the answer is drawn: a text near its top, by view. */
-export type ViewMarks = Record<"raw" | "hex" | "base64", string>;
+/** What shows that a view of the answer is drawn: a text near its top, by view; and the body's last characters. */
+export type ViewMarks = Record<"raw" | "hex" | "base64" | "end", string>;
 
 /** The views switched to in turn, each once its predecessor was drawn. */
 const SWITCHED_VIEWS = ["raw", "hex", "base64"] as const;
@@ -186,42 +186,79 @@ function scroller(): HTMLElement | null {
 export interface ViewFigures {
   /** Switching pretty → raw → hex → Base64, each until drawn. */
   switching: Responsiveness & { ms: number };
-  /** Scrolling the raw view from its top to its end in steps, one per frame. */
-  scrolling: Responsiveness & { ms: number; reachedEnd: boolean };
+  /** Switching from Base64 to the preview until its frame has loaded the beginning of the document. */
+  previewing: Responsiveness & { ms: number };
+  /** Scrolling the raw view from its top to its end in steps, one per frame, until the body's end is drawn. */
+  scrolling: Responsiveness & { ms: number };
 }
 
-/** With the pretty view of an answer drawn: switches views, then scrolls the raw view to its end. */
+/** The time `work` takes and how the page answered meanwhile. */
+async function watched(work: () => Promise<void>): Promise<Responsiveness & { ms: number }> {
+  const stop = watchResponsiveness();
+  const started = performance.now();
+  try {
+    await work();
+  } catch (error) {
+    stop();
+    throw error;
+  }
+  return { ms: performance.now() - started, ...stop() };
+}
+
+/** The preview's frame once it has loaded its document. */
+function loadedPreviewFrame(): HTMLIFrameElement | null {
+  const frame = document.querySelector<HTMLIFrameElement>(`${RESPONSE_AREA} iframe[title="Preview HTML"]`);
+  return frame?.dataset.benchLoaded === "yes" ? frame : null;
+}
+
+/**
+ * With the pretty view of an answer drawn: switches views, shows the preview, then scrolls the raw
+ * view to its end.
+ */
 export async function switchAndScroll(marks: ViewMarks, limitMs: number): Promise<ViewFigures> {
   const area = () => document.querySelector(RESPONSE_AREA)?.textContent ?? "";
-  let stop = watchResponsiveness();
-  let started = performance.now();
-  try {
+  const switching = await watched(async () => {
     for (const view of SWITCHED_VIEWS) {
       chooseView(view);
       await waitFor(`the ${view} view drawn`, limitMs, () => (area().includes(marks[view]) ? true : null));
     }
     await nextFrames();
-  } catch (error) {
-    stop();
-    throw error;
-  }
-  const switching = { ms: performance.now() - started, ...stop() };
+  });
+
+  const previewing = await watched(async () => {
+    // The frame's load event is caught as the frame is added, before its document can have loaded.
+    const marking = new MutationObserver(() => {
+      const frame = document.querySelector<HTMLIFrameElement>(`${RESPONSE_AREA} iframe[title="Preview HTML"]`);
+      if (frame && !frame.dataset.benchWatched) {
+        frame.dataset.benchWatched = "yes";
+        frame.addEventListener("load", () => (frame.dataset.benchLoaded = "yes"), { once: true });
+      }
+    });
+    marking.observe(document.body, { childList: true, subtree: true });
+    try {
+      chooseView("preview");
+      await waitFor("the preview's frame loaded", limitMs, loadedPreviewFrame);
+      await nextFrames();
+    } finally {
+      marking.disconnect();
+    }
+  });
 
   chooseView("raw");
   await waitFor("the raw view drawn again", limitMs, () => (area().includes(marks.raw) ? true : null));
   await nextFrames();
   const scrolled = await waitFor("a scrolling raw view", limitMs, scroller);
   const steps = 30;
-  stop = watchResponsiveness();
-  started = performance.now();
-  for (let step = 1; step <= steps; step += 1) {
-    scrolled.scrollTop = ((scrolled.scrollHeight - scrolled.clientHeight) * step) / steps;
-    await nextFrames();
-  }
-  const reachedEnd = scrolled.scrollTop + scrolled.clientHeight >= scrolled.scrollHeight - 2;
-  const scrolling = { ms: performance.now() - started, reachedEnd, ...stop() };
+  const scrolling = await watched(async () => {
+    for (let step = 1; step <= steps; step += 1) {
+      scrolled.scrollTop = ((scrolled.scrollHeight - scrolled.clientHeight) * step) / steps;
+      await nextFrames();
+    }
+    // The end is reached once the body's own last characters are drawn, not merely the scroll range's end.
+    await waitFor("the end of the whole body drawn in the raw view", limitMs, () => (area().includes(marks.end) ? true : null));
+  });
   chooseView("pretty");
-  return { switching, scrolling };
+  return { switching, previewing, scrolling };
 }
 
 export interface SendRoad {

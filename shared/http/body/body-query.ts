@@ -3,6 +3,7 @@ import { HEX_BYTES_PER_LINE, hexDumpLine } from "../hex-dump";
 import type { BodyFormat, BodyView } from "../response-format";
 import { bodyViewBytes, bodyViewText } from "./body-view-text";
 import type { DecodedBody } from "./decoded-body";
+import { splitsSurrogatePair } from "./surrogate-pairs";
 import { jsonContainerSummary, jsonEntries, type JsonContainerSummary, type JsonEntriesPage } from "./json-entries";
 
 // 57 bytes give 76 characters with no padding inside: the lines join into the whole encoding.
@@ -15,6 +16,7 @@ export type DumpKind = "hex" | "base64";
 /** What a view asks of a body; every answer is a plain value the worker can post. */
 export type BodyQuery =
   | { kind: "text"; source: TextSource; end: number }
+  | { kind: "document"; limit: number }
   | { kind: "text-rows"; source: TextSource; columns: number; first: number; count: number }
   | { kind: "json-root" }
   | { kind: "json-entries"; path: string[]; count: number }
@@ -26,6 +28,11 @@ export interface BodyAnswers {
   /** The text's first `end` code units, and its whole length. */
   text: { text: string; length: number };
   /** The rows from `first` on (fewer near the end) of the text wrapped at `columns`, and how many it has. */
+  /**
+   * The trimmed text's first `limit` code units (one fewer where the cut would halve a surrogate
+   * pair), and the trimmed text's whole length: what the preview frame is given.
+   */
+  document: { text: string; length: number };
   "text-rows": { first: number; rows: string[]; rowCount: number };
   /** The parsed body when it is a JSON object or array, else null. */
   "json-root": { container: JsonContainerSummary | null };
@@ -67,6 +74,12 @@ function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnsw
     case "text": {
       const text = sourceText(body, query.source);
       return { text: query.end >= text.length ? text : text.slice(0, query.end), length: text.length };
+    }
+    case "document": {
+      const trimmed = body.text.trim();
+      if (trimmed.length <= query.limit) return { text: trimmed, length: trimmed.length };
+      const end = splitsSurrogatePair(trimmed, query.limit) ? query.limit - 1 : query.limit;
+      return { text: trimmed.slice(0, end), length: trimmed.length };
     }
     case "text-rows": {
       const rows = body.rowsOf(query.source);

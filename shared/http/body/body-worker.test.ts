@@ -98,6 +98,7 @@ describe("the body worker against the main-thread formatter", () => {
       { kind: "json-entries", path: ["7"], count: 10 },
       { kind: "dump-lines", dump: "hex", first: 1, count: 2 },
       { kind: "text", source: "pretty-json", end: 12 },
+      { kind: "document", limit: 5 },
       { kind: "view-text", view: "pretty", format: "json" },
     ];
     for (const query of queries) {

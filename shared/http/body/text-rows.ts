@@ -1,8 +1,12 @@
+import { splitsSurrogatePair } from "./surrogate-pairs";
+
 /**
  * A text cut into rows of at most a given number of characters, each line broken anywhere as a
  * monospaced view wraps it: a view draws any stretch of a text of tens of megabytes, or of one line
  * that long (a minified body), from the few rows on screen. Built once per text; the rows of another
- * width are counted again from the same line index.
+ * width are counted again from the same line index. A row edge never splits a surrogate pair: the
+ * pair moves whole into the next row, so rows keep their count and their places, each edge moving
+ * back by one code unit at most.
  */
 export class TextRows {
   readonly #text: string;
@@ -51,6 +55,14 @@ export class TextRows {
     return low;
   }
 
+  /**
+   * Where a row of the line cut at `cut` really starts: one code unit earlier when the cut falls
+   * between the halves of a surrogate pair, so the pair is drawn whole at the start of the next row.
+   */
+  #rowEdge(lineStart: number, lineEnd: number, cut: number): number {
+    return cut > lineStart && cut < lineEnd && splitsSurrogatePair(this.#text, cut) ? cut - 1 : cut;
+  }
+
   rowCount(columns: number): number {
     this.#countRows(columns);
     return this.#rowsBefore[this.#lineCount]!;
@@ -69,8 +81,9 @@ export class TextRows {
     for (let row = first; row < end; row += 1) {
       const lineStart = this.#lineStarts[line]!;
       const lineEnd = lineStart + this.#lineLength(line);
-      const start = lineStart + within * columns;
-      const stop = Math.min(lineEnd, start + columns);
+      const cut = lineStart + within * columns;
+      const start = this.#rowEdge(lineStart, lineEnd, cut);
+      const stop = this.#rowEdge(lineStart, lineEnd, Math.min(lineEnd, cut + columns));
       const endsLine = stop === lineEnd;
       rows.push(this.#text.slice(start, endsLine && lineEnd < this.#text.length ? stop + 1 : stop));
       if (endsLine) {

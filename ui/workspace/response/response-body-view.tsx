@@ -12,6 +12,26 @@ import { WrappedText } from "./wrapped-text";
 const PREVIEW_NOTICE =
   "Vista Preview renderiza HTML. El formato seleccionado es distinto; igualmente se muestra el documento (solo confiable si el cuerpo es HTML).";
 
+/**
+ * The most of a document the preview frame is given, in UTF-16 code units. WebKit lays the frame's
+ * document out on the page's own thread, and the time grows faster than the size: the first 64 K of
+ * a binary body decoded as text blocked the window for over 200 ms and 256 K for seconds, while 32 K
+ * of it took 50 ms and 128 K of HTML or JSON about 100. Chromium lays the frame out without
+ * blocking the page.
+ */
+export const PREVIEW_DOCUMENT_LIMIT = 32 * 1024;
+
+const numberFormat = new Intl.NumberFormat("es");
+
+/** Why the frame shows only the document's beginning, and where the whole body is. */
+function previewCutNotice(shown: number, length: number): string {
+  return (
+    `Vista Preview limitada: se muestran solo los primeros ${numberFormat.format(shown)} caracteres de ` +
+    `${numberFormat.format(length)}, porque dibujar un documento tan grande bloquearía la ventana. ` +
+    "Raw, Hex y Base64 muestran el cuerpo completo; «Copiar respuesta» y «Descargar» lo toman entero."
+  );
+}
+
 // Lines are asked for in windows that start on a multiple of the drawn lines and span two of them,
 // so scrolling asks again only once it leaves the window.
 const DUMP_WINDOW_LINES = DRAWN_LINES * 2;
@@ -42,16 +62,16 @@ function DumpView({ body, dump, label }: { body: ResponseBody; dump: DumpKind; l
 }
 
 function PreviewView({ body, format }: { body: ResponseBody; format: BodyFormat }) {
-  const { answer, failure } = useBodyAnswer(body, { kind: "text", source: "body", end: body.textLength });
+  const { answer, failure } = useBodyAnswer(body, { kind: "document", limit: PREVIEW_DOCUMENT_LIMIT });
   if (failure) return <Failed text={failure} />;
   if (!answer) return <Preparing />;
-  const documentText = answer.text.trim();
-  if (documentText === "") return <Empty />;
+  if (answer.text === "") return <Empty />;
   return (
     <div className="flex flex-col gap-2">
       {format !== "html" && <p className="text-xs text-amber-300">{PREVIEW_NOTICE}</p>}
+      {answer.text.length < answer.length && <p className="text-xs text-amber-300">{previewCutNotice(answer.text.length, answer.length)}</p>}
       {/* Every sandbox restriction stays on: the answer's page may not run, submit or navigate. */}
-      <iframe title="Preview HTML" sandbox="" srcDoc={documentText} className="h-[50vh] w-full rounded-md border border-border bg-white" />
+      <iframe title="Preview HTML" sandbox="" srcDoc={answer.text} className="h-[50vh] w-full rounded-md border border-border bg-white" />
     </div>
   );
 }

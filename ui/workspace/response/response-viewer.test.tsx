@@ -8,10 +8,13 @@ import { PAGE_BODY_LIMIT_BYTES } from "@/shared/http/body/response-body";
 import { ChannelWorker } from "@/shared/testing/channel-worker";
 import { resolveTemplate, type VariableMap } from "@/shared/collections/variables";
 import { freshEditorState, type EditorState } from "@/shared/request/editor-state";
+import { PREVIEW_DOCUMENT_LIMIT } from "./response-body-view";
 import { ResponseViewer } from "./response-viewer";
 import { FALLBACK_COLUMNS } from "./use-text-columns";
 import { SendButton, SendErrorLine } from "./send-button";
 import { useSendRequest } from "./use-send-request";
+
+const numberEs = (value: number) => new Intl.NumberFormat("es").format(value);
 
 interface Answer {
   status?: number;
@@ -124,16 +127,35 @@ describe("sending from the builder", () => {
     }
   });
 
-  it("shows the preview in a fully sandboxed frame with the notice for other formats", async () => {
-    answering({ headers: { "content-type": "text/plain" }, body: " <b>hola</b> " });
+  /** Sends for the body and shows it in the preview view: its frame, which keeps every restriction. */
+  async function previewFrame(contentType: string, body: string) {
+    answering({ headers: { "content-type": contentType }, body });
     const user = renderBuilder();
     await user.click(screen.getByRole("button", { name: "Enviar" }));
     await screen.findByText("Status 200");
     await user.selectOptions(screen.getByLabelText("Vista"), "preview");
     const frame = screen.getByTitle("Preview HTML");
     expect(frame).toHaveAttribute("sandbox", "");
+    return frame;
+  }
+
+  it("shows the preview in a fully sandboxed frame with the notice for other formats", async () => {
+    const frame = await previewFrame("text/plain", " <b>hola</b> ");
     expect(frame).toHaveAttribute("srcdoc", "<b>hola</b>");
     expect(screen.getByText(/Vista Preview renderiza HTML/)).toBeInTheDocument();
+  });
+
+  const limit = PREVIEW_DOCUMENT_LIMIT;
+  it.each([
+    ["a document at the limit, whole", `  ${"a".repeat(limit)}\n`, "a".repeat(limit), null],
+    ["a longer document, its beginning", `<p>${"b".repeat(limit)}</p>`, `<p>${"b".repeat(limit - 3)}`, `primeros ${numberEs(limit)} caracteres de ${numberEs(limit + 7)},`],
+    ["a cut that would halve an emoji, one code unit sooner", `${"c".repeat(limit - 1)}😀d`, "c".repeat(limit - 1), `primeros ${numberEs(limit - 1)} caracteres de ${numberEs(limit + 2)},`],
+  ])("gives the preview frame %s, saying when only the beginning is shown", async (_name, body, shown, notice) => {
+    const frame = await previewFrame("text/html", body);
+    expect(frame.getAttribute("srcdoc")).toBe(shown);
+    expect(screen.queryByText(/Vista Preview renderiza HTML/)).not.toBeInTheDocument();
+    if (notice) expect(screen.getByText(/^Vista Preview limitada: se muestran solo los/)).toHaveTextContent(notice);
+    else expect(screen.queryByText(/Vista Preview limitada/)).not.toBeInTheDocument();
   });
 
   it("refuses an invalid JSON body with the error line and the notification, sending nothing", async () => {
