@@ -4,6 +4,8 @@ import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
 import { resetStores } from "@/shared/testing/reset-stores";
+import { sessionUser } from "@/shared/testing/session-user";
+import { startTreeRequestEarly } from "../early-tree-request";
 import { createSidebarListsStore, type SidebarListsStore } from "./sidebar-lists";
 import { createSidebarLoaders, type SidebarLoaders } from "./sidebar-loaders";
 
@@ -262,6 +264,43 @@ describe("loadWorkspaceTree", () => {
     await loaders.loadWorkspaceTree();
     expect(lists.getState().errorLine).toBe("Caído");
     expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(true);
+  });
+
+  it("takes over the tree call the route sent early: one call, the tree applied, the collections sent with it", async () => {
+    const held = heldReply({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] });
+    backend.on("GET /workspaces/tree", held.reply);
+    backend.on("GET /collections", jsonResponse({ collections: [] }));
+    useAuthSessionStore.getState().setSession("tok", sessionUser());
+    useAuthSessionStore.getState().setLastActiveWorkspaceId("p");
+    startTreeRequestEarly();
+    await waitFor(() => expect(count("GET /workspaces/tree")).toBe(1));
+    const load = loaders.loadWorkspaceTree();
+    held.release();
+    await load;
+    expect(count("GET /workspaces/tree")).toBe(1);
+    expect(useWorkspaceNavStore.getState().activeWorkspaceId).toBe("p");
+    // Asked for before the caller gets control back, so before any draw could ask for it.
+    expect(loaders.collectionsKnown("p")).toBe(true);
+    expect(count("GET /collections")).toBe(1);
+  });
+
+  it.each([
+    ["the network failed", (route: string) => backend.failOn(route), "No se pudo cargar el árbol de workspaces"],
+    ["the back end refused", (route: string) => backend.on(route, jsonResponse({ error: "Caído" }, 503)), "Caído"],
+  ])("an early tree call that failed because %s shows the failure, and the retry asks anew", async (_case, fail, text) => {
+    fail("GET /workspaces/tree");
+    useAuthSessionStore.getState().setSession("tok", sessionUser());
+    startTreeRequestEarly();
+    await loaders.loadWorkspaceTree();
+    expect(count("GET /workspaces/tree")).toBe(1);
+    expect(lists.getState().errorLine).toBe(text);
+    expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(true);
+
+    backend.on("GET /workspaces/tree", jsonResponse({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] }));
+    await loaders.loadWorkspaceTree();
+    expect(count("GET /workspaces/tree")).toBe(2);
+    expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(false);
+    expect(useWorkspaceNavStore.getState().tree?.privateWorkspace.id).toBe("p");
   });
 
   it("runs one tree load at a time", async () => {
