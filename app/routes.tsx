@@ -81,11 +81,11 @@ export const appRoutes: RouteObject[] = [
         path: "/workspace",
         lazy: lazyPage(
           async () => {
-            // The tree call goes out beside the route's code rather than after it has been drawn.
-            const early = import("./workspace/early-tree-request").then(
-              (module) => module.startTreeRequestEarly(),
+            // The tree and collection calls go out beside the route's code rather than after it has been drawn.
+            const early = import("./workspace/early-workspace-load").then(
+              (module) => module.startWorkspaceLoadEarly(),
               () => {
-                // Without it the shell sends the call itself.
+                // Without it the shell sends the calls itself.
               },
             );
             const [route] = await Promise.all([import("./workspace/route"), early]);

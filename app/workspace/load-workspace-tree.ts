@@ -1,16 +1,15 @@
-import { apiErrorText } from "@/shared/api/read-json-body";
+import { apiFetch } from "@/shared/api/api-fetch";
+import { apiErrorText, readJsonBody } from "@/shared/api/read-json-body";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { parseWorkspaceTree, workspaceIdsOfTree } from "@/shared/stores/workspace-tree";
-import { adoptEarlyTreeRequest, requestWorkspaceTree } from "./early-tree-request";
 
 /** Also what the sidebar and the page say in place of a tree that could not be loaded. */
 export const TREE_FAILURE = "No se pudo cargar el árbol de workspaces";
 
 /**
  * Loads the tree into the navigation store and brings the user back to the workspace used
- * last when it still exists. Resolves with the error text of a failed load, else null. The first
- * load of a visit takes over the call that the route sent while its code loaded, when there is one.
+ * last when it still exists. Resolves with the error text of a failed load, else null.
  */
 export async function loadWorkspaceTree(token: string): Promise<string | null> {
   useWorkspaceNavStore.getState().setTreeLoadFailed(false);
@@ -20,10 +19,15 @@ export async function loadWorkspaceTree(token: string): Promise<string | null> {
 }
 
 async function fetchAndApplyTree(token: string): Promise<string | null> {
-  const answer = await (adoptEarlyTreeRequest(token) ?? requestWorkspaceTree(token));
-  if (!answer) return TREE_FAILURE;
-  if (!answer.ok) return apiErrorText(answer.body, TREE_FAILURE);
-  const tree = parseWorkspaceTree(answer.body);
+  let body: unknown;
+  try {
+    const response = await apiFetch("/workspaces/tree", { token });
+    body = await readJsonBody(response);
+    if (!response.ok) return apiErrorText(body, TREE_FAILURE);
+  } catch {
+    return TREE_FAILURE;
+  }
+  const tree = parseWorkspaceTree(body);
   if (!tree) return TREE_FAILURE;
 
   const nav = useWorkspaceNavStore.getState();

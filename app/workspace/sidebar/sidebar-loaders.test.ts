@@ -5,7 +5,7 @@ import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { sessionUser } from "@/shared/testing/session-user";
-import { startTreeRequestEarly } from "../early-tree-request";
+import { startWorkspaceLoadEarly } from "../early-workspace-load";
 import { createSidebarListsStore, type SidebarListsStore } from "./sidebar-lists";
 import { createSidebarLoaders, type SidebarLoaders } from "./sidebar-loaders";
 
@@ -266,31 +266,23 @@ describe("loadWorkspaceTree", () => {
     expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(true);
   });
 
-  it("takes over the tree call the route sent early: one call, the tree applied, the collections sent with it", async () => {
-    const held = heldReply({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] });
-    backend.on("GET /workspaces/tree", held.reply);
+  it("sends the active workspace's collections before the caller gets control back", async () => {
+    backend.on("GET /workspaces/tree", jsonResponse({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] }));
     backend.on("GET /collections", jsonResponse({ collections: [] }));
-    useAuthSessionStore.getState().setSession("tok", sessionUser());
     useAuthSessionStore.getState().setLastActiveWorkspaceId("p");
-    startTreeRequestEarly();
-    await waitFor(() => expect(count("GET /workspaces/tree")).toBe(1));
-    const load = loaders.loadWorkspaceTree();
-    held.release();
-    await load;
-    expect(count("GET /workspaces/tree")).toBe(1);
-    expect(useWorkspaceNavStore.getState().activeWorkspaceId).toBe("p");
-    // Asked for before the caller gets control back, so before any draw could ask for it.
+    await loaders.loadWorkspaceTree();
+    // So before any draw could ask for them, and a draw that asks finds them under way.
     expect(loaders.collectionsKnown("p")).toBe(true);
-    expect(count("GET /collections")).toBe(1);
+    await waitFor(() => expect(count("GET /collections")).toBe(1));
   });
 
   it.each([
     ["the network failed", (route: string) => backend.failOn(route), "No se pudo cargar el árbol de workspaces"],
     ["the back end refused", (route: string) => backend.on(route, jsonResponse({ error: "Caído" }, 503)), "Caído"],
-  ])("an early tree call that failed because %s shows the failure, and the retry asks anew", async (_case, fail, text) => {
+  ])("a tree load started early that failed because %s shows the failure, and the retry asks anew", async (_case, fail, text) => {
     fail("GET /workspaces/tree");
     useAuthSessionStore.getState().setSession("tok", sessionUser());
-    startTreeRequestEarly();
+    startWorkspaceLoadEarly();
     await loaders.loadWorkspaceTree();
     expect(count("GET /workspaces/tree")).toBe(1);
     expect(lists.getState().errorLine).toBe(text);

@@ -8,6 +8,7 @@ import type { StoredRequest } from "@/shared/request/request-types";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { workspaceIdsOfTree } from "@/shared/stores/workspace-tree";
+import { adoptEarlyCollections, adoptEarlyTreeLoad } from "../early-workspace-load";
 import { loadWorkspaceTree } from "../load-workspace-tree";
 import { readRequestList } from "./read-request-list";
 import { marked, requestListsKept, type SidebarListsStore } from "./sidebar-lists";
@@ -82,7 +83,7 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
 
   async function runCollectionsLoad(token: string, workspaceId: string): Promise<void> {
     lists.setState((state) => ({ loadingCollections: marked(state.loadingCollections, workspaceId, true) }));
-    const result = await sidebarCall(token, "/collections", workspaceId);
+    const result = await (adoptEarlyCollections(token, workspaceId) ?? sidebarCall(token, "/collections", workspaceId));
     if (result.ok && isJsonObject(result.body)) {
       const collections = sortByPosition(readCollectionSummaries(result.body));
       const kept = new Set(collections.map((collection) => collection.id));
@@ -202,7 +203,8 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
       if (!token) return Promise.resolve();
       treeLoad ??= (async () => {
         lists.setState({ errorLine: null });
-        const error = await loadWorkspaceTree(token);
+        // The first load of a visit takes over the one the route started while its code loaded.
+        const error = await (adoptEarlyTreeLoad(token) ?? loadWorkspaceTree(token));
         if (error) setErrorLine(error);
         // Sent in the task that applies the tree, not after the next draw would have asked for it.
         else loadActiveCollectionsWhenUnknown();
