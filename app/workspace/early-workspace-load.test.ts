@@ -93,6 +93,16 @@ describe("the loads started while the workspace route's code loads", () => {
     expect(lists.getState().failedCollections).toEqual({});
   });
 
+  it("ask for no collections when the session changes while the tree loads", async () => {
+    signInReturningToPrivateWorkspace();
+    startWorkspaceLoadEarly();
+    useAuthSessionStore.getState().setSession("otro", sessionUser());
+    await aTaskLater();
+    await aTaskLater();
+    expect(calls("/workspaces/tree")).toHaveLength(1);
+    expect(calls("/collections")).toEqual([]);
+  });
+
   it("leave the collections to the shell when a tree was already known", async () => {
     useWorkspaceNavStore.getState().setTree(tree("Antes"));
     signInReturningToPrivateWorkspace();

@@ -36,7 +36,9 @@ export function startWorkspaceLoadEarly(): void {
   const entry: EarlyLoad = { token, startedAt: Date.now(), tree: null, collections: null };
   entry.tree = loadWorkspaceTree(token).then((error) => {
     const workspaceId = useWorkspaceNavStore.getState().activeWorkspaceId;
-    if (!error && workspaceId && collectionsToo && early === entry) {
+    // A session that ended or changed while the tree loaded sends nothing more.
+    const sameSession = useAuthSessionStore.getState().token === token;
+    if (!error && workspaceId && collectionsToo && sameSession && early === entry) {
       entry.collections = { workspaceId, answer: sidebarCall(collectionsPath, { token, workspaceId }) };
     }
     return error;
