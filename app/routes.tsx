@@ -80,7 +80,17 @@ export const appRoutes: RouteObject[] = [
       {
         path: "/workspace",
         lazy: lazyPage(
-          () => import("./workspace/route"),
+          async () => {
+            // The tree and collection calls go out beside the route's code rather than after it has been drawn.
+            const early = import("./workspace/early-workspace-load").then(
+              (module) => module.startWorkspaceLoadEarly(),
+              () => {
+                // Without it the shell sends the calls itself.
+              },
+            );
+            const [route] = await Promise.all([import("./workspace/route"), early]);
+            return route;
+          },
           (page) => (
             <AuthGuard>
               <VerificationGuard>{page}</VerificationGuard>

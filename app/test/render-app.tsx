@@ -8,6 +8,8 @@ import type { SessionUser } from "@/shared/session/session-user";
 import { useContextMenuStore } from "@/shared/stores/context-menu-store";
 import { useUpdateNoticeStore } from "@/shared/stores/update-notice-store";
 
+export { sessionUser } from "@/shared/testing/session-user";
+
 /** The route table with every route's code already loaded into it, as after a first visit of each. */
 async function loadedRoutes(routes: RouteObject[]): Promise<RouteObject[]> {
   return Promise.all(
@@ -36,21 +38,6 @@ export interface RenderAppOptions {
    * (the update check) must survive quietly.
    */
   fetch?: typeof fetch;
-}
-
-export function sessionUser(overrides: Partial<SessionUser> = {}): SessionUser {
-  return {
-    id: "0123456789abcdef01234567",
-    username: "ana",
-    email: "ana@example.test",
-    firstName: "Ana",
-    lastName: "López",
-    birthDate: "1990-05-01T00:00:00.000Z",
-    useType: "personal",
-    role: "user",
-    emailVerifiedAt: "2026-01-01T00:00:00.000Z",
-    ...overrides,
-  };
 }
 
 export function networkDown(): typeof fetch {

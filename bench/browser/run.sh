@@ -13,6 +13,8 @@
 #   bench/browser/run.sh [large-answer | sidebar | startup]
 # QUARN_BENCH_RUNS sets the runs (at least 3); QUARN_BENCH_OTHER_SITE names another built site that
 # the start-up bench loads in turn with this one (an earlier commit's build, for a before and after).
+# QUARN_BENCH_OTHER_SOURCE names another commit's source tree (with its node_modules): the sidebar bench
+# builds its site against the run's back end and opens it in turn with this one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"

@@ -1,6 +1,13 @@
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import type { Server } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import type { Browser, Page } from "@playwright/test";
 import { apiBaseUrl, test } from "../../e2e/browser/fixtures";
+import { freePort } from "../../e2e/browser/harness/free-port";
 import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../../e2e/browser/harness/seed";
+import { serveSite } from "../../e2e/browser/harness/static-site";
 import { pageFailure, withDeadline } from "./deadline";
 import { runCount, spread, verdict } from "./figures";
 
@@ -13,6 +20,12 @@ const TARGET_EMPTY_MS = 400;
 const TARGET_SCROLL_BLOCK_MS = 100;
 const WAIT_MS = 60_000;
 const SCROLL_STEP_PX = 600;
+/**
+ * A source tree of another commit (with its node_modules), whose site the bench builds against this
+ * run's back end and measures in turn with this one: a before and after under the same machine load.
+ */
+const OTHER_SOURCE = process.env.QUARN_BENCH_OTHER_SOURCE;
+const BUILD_LIMIT_MS = 300_000;
 
 /** Runs the jobs with at most `limit` of them at a time. */
 async function inParallel<T>(items: readonly T[], limit: number, job: (item: T) => Promise<unknown>): Promise<void> {
@@ -118,8 +131,8 @@ function installDrawnProbe(probe: DrawnProbe & { tree: string }) {
 }
 
 /** A fresh context whose pages open the workspace used last straight away, with the probe installed for `probe`. */
-async function pageReturningTo(browser: Browser, workspace: SeededWorkspace, probe: DrawnProbe): Promise<Page> {
-  const context = await browser.newContext({ baseURL: process.env.E2E_SITE_URL, viewport: { width: 1280, height: 800 } });
+async function pageReturningTo(browser: Browser, siteUrl: string, workspace: SeededWorkspace, probe: DrawnProbe): Promise<Page> {
+  const context = await browser.newContext({ baseURL: siteUrl, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   const envelope = {
     state: { token: workspace.session.token, user: workspace.session.user, rememberMe: true, lastActiveWorkspaceId: workspace.workspaceId },
@@ -134,6 +147,9 @@ interface Visit {
   drawnMs: number;
   /** The longest main-thread task before the element was drawn; 0 when none took over 50 ms. */
   longestBlockMs: number;
+  /** When the page asked for the tree and for the first collection list, from the navigation's start. */
+  treeAskedMs: number;
+  collectionsAskedMs: number;
 }
 
 /** Loads /workspace in the page (a first visit or, in the same context, a revisit) and waits for the probe. */
@@ -144,7 +160,14 @@ async function visit(page: Page, failure: Promise<never>): Promise<Visit> {
     const probeWindow = window as unknown as ProbeWindow;
     const drawnMs = await probeWindow.__drawn;
     const before = probeWindow.__longTasks.filter((task) => task.start < drawnMs);
-    return { drawnMs, longestBlockMs: Math.max(0, ...before.map((task) => task.duration)) };
+    const askedAt = (path: RegExp) =>
+      performance.getEntriesByType("resource").find((entry) => path.test(new URL(entry.name).pathname))?.startTime ?? Number.NaN;
+    return {
+      drawnMs,
+      longestBlockMs: Math.max(0, ...before.map((task) => task.duration)),
+      treeAskedMs: askedAt(/^\/workspaces\/tree$/),
+      collectionsAskedMs: askedAt(/^\/collections$/),
+    };
   });
   return withDeadline(measured, WAIT_MS, "drawing the awaited element of /workspace", failure);
 }
@@ -184,8 +207,15 @@ interface RoadFigures {
 const emptyRoad = (): RoadFigures => ({ first: [], revisit: [] });
 
 /** One run of a road: a first visit in a fresh context, then (with `between` done) a revisit in the same context. */
-async function measureRoad(browser: Browser, workspace: SeededWorkspace, probe: DrawnProbe, figures: RoadFigures, between?: (page: Page, failure: Promise<never>) => Promise<void>) {
-  const page = await pageReturningTo(browser, workspace, probe);
+async function measureRoad(
+  browser: Browser,
+  siteUrl: string,
+  workspace: SeededWorkspace,
+  probe: DrawnProbe,
+  figures: RoadFigures,
+  between?: (page: Page, failure: Promise<never>) => Promise<void>,
+) {
+  const page = await pageReturningTo(browser, siteUrl, workspace, probe);
   try {
     const failure = pageFailure(page);
     figures.first.push(await visit(page, failure));
@@ -194,6 +224,55 @@ async function measureRoad(browser: Browser, workspace: SeededWorkspace, probe: 
   } finally {
     await page.context().close();
   }
+}
+
+interface SiteFigures {
+  label: string;
+  url: string;
+  full: RoadFigures;
+  baseline: RoadFigures;
+  scrollBlocks: number[];
+}
+
+const siteFigures = (label: string, url: string): SiteFigures => ({ label, url, full: emptyRoad(), baseline: emptyRoad(), scrollBlocks: [] });
+
+/** Builds the other source tree's site against this run's back end and serves it on a free port. */
+async function serveOtherSite(source: string): Promise<{ server: Server; url: string; folder: string }> {
+  const folder = mkdtempSync(join(tmpdir(), "quarn-bench-other-site-"));
+  execFileSync("npx", ["vite", "build", "--logLevel", "warn", "--outDir", folder], {
+    cwd: source,
+    stdio: "inherit",
+    timeout: BUILD_LIMIT_MS,
+    env: { ...process.env, VITE_API_BASE_URL: apiBaseUrl() },
+  });
+  const port = await freePort();
+  return { server: await serveSite(folder, port), url: `http://127.0.0.1:${port}`, folder };
+}
+
+const drawn = (visits: Visit[]) => visits.map((entry) => entry.drawnMs);
+const blocks = (visits: Visit[]) => visits.map((entry) => entry.longestBlockMs);
+const asked = (visits: Visit[], call: "treeAskedMs" | "collectionsAskedMs") => visits.map((entry) => entry[call]);
+const row = (label: string, values: number[], unit = "ms") => `  ${label.padEnd(72)}${spread(values, unit)}`;
+/** Each run's figure of this build as a percentage of the other build's in the same run. */
+const ratios = (own: Visit[], other: Visit[]) => own.map((entry, index) => (100 * entry.drawnMs) / (other[index]?.drawnMs ?? Number.NaN));
+
+function describeSite({ label, full, baseline, scrollBlocks }: SiteFigures): string[] {
+  return [
+    ...(OTHER_SOURCE ? [`${label}:`] : []),
+    row("opening /workspace → last request row drawn (tree kept at its end)", drawn(full.first)),
+    row("  longest main-thread block meanwhile", blocks(full.first)),
+    row("  the tree asked for, from the navigation's start", asked(full.first, "treeAskedMs")),
+    row("  the first collection list asked for", asked(full.first, "collectionsAskedMs")),
+    row("  the same, revisited in the same browser context", drawn(full.revisit)),
+    row("  longest main-thread block meanwhile", blocks(full.revisit)),
+    row("longest block scrolling the tree from top to end", scrollBlocks),
+    row("empty workspace → its note drawn", drawn(baseline.first)),
+    row("  longest main-thread block meanwhile", blocks(baseline.first)),
+    row("  the tree asked for, from the navigation's start", asked(baseline.first, "treeAskedMs")),
+    row("  the first collection list asked for", asked(baseline.first, "collectionsAskedMs")),
+    row("  the same, revisited in the same browser context", drawn(baseline.revisit)),
+    row("  longest main-thread block meanwhile", blocks(baseline.revisit)),
+  ];
 }
 
 test("sidebar with 100 collections of 20 requests: time to the last row, longest blocks while loading and scrolling", async ({ browser }) => {
@@ -205,38 +284,40 @@ test("sidebar with 100 collections of 20 requests: time to the last row, longest
 
   const lastRow: DrawnProbe = { selector: `[aria-label="Request ${COLLECTIONS}-${REQUESTS_PER_COLLECTION}"]`, atTreeEnd: true, failSelector: ERROR_LINE };
   const emptyNote: DrawnProbe = { selector: `${TREE} p`, text: "Sin colecciones", atTreeEnd: false, failSelector: ERROR_LINE };
-  const full = emptyRoad();
-  const baseline = emptyRoad();
-  const scrollBlocks: number[] = [];
+  const other = OTHER_SOURCE ? await serveOtherSite(OTHER_SOURCE) : null;
+  const sites = [siteFigures("this build", process.env.E2E_SITE_URL ?? ""), ...(other ? [siteFigures(`the build of ${OTHER_SOURCE}`, other.url)] : [])];
+  const [own, theirs] = sites as [SiteFigures, SiteFigures | undefined];
 
-  // The roads take turns, so both are measured across the same stretch of machine load.
-  for (let run = 0; run < RUNS; run += 1) {
-    await measureRoad(browser, empty, emptyNote, baseline);
-    await measureRoad(browser, large, lastRow, full, async (page, failure) => {
-      scrollBlocks.push(await longestTaskWhileScrolling(page, failure));
-    });
+  try {
+    // The roads and sites take turns, so all are measured across the same stretch of machine load.
+    for (let run = 0; run < RUNS; run += 1) {
+      for (const site of sites) {
+        await measureRoad(browser, site.url, empty, emptyNote, site.baseline);
+        await measureRoad(browser, site.url, large, lastRow, site.full, async (page, failure) => {
+          site.scrollBlocks.push(await longestTaskWhileScrolling(page, failure));
+        });
+      }
+    }
+  } finally {
+    other?.server.close();
+    if (other) rmSync(other.folder, { recursive: true, force: true });
   }
 
-  const drawn = (visits: Visit[]) => visits.map((entry) => entry.drawnMs);
-  const blocks = (visits: Visit[]) => visits.map((entry) => entry.longestBlockMs);
-  const row = (label: string, values: number[]) => `  ${label.padEnd(72)}${spread(values)}`;
   console.log(
     [
       "",
       `Sidebar, private workspace with ${COLLECTIONS} collections × ${REQUESTS_PER_COLLECTION} requests, all expanded (Chromium, ${RUNS} alternated runs, min / median / max; seeded in ${seedSeconds.toFixed(1)} s):`,
-      row("opening /workspace → last request row drawn (tree kept at its end)", drawn(full.first)),
-      row("  longest main-thread block meanwhile", blocks(full.first)),
-      row("  the same, revisited in the same browser context", drawn(full.revisit)),
-      row("  longest main-thread block meanwhile", blocks(full.revisit)),
-      row("longest block scrolling the tree from top to end", scrollBlocks),
-      row("empty workspace → its note drawn", drawn(baseline.first)),
-      row("  longest main-thread block meanwhile", blocks(baseline.first)),
-      row("  the same, revisited in the same browser context", drawn(baseline.revisit)),
-      row("  longest main-thread block meanwhile", blocks(baseline.revisit)),
-      "Targets (blocks on their worst run, times on their median run):",
-      `  ${verdict("last row drawn, first visit", drawn(full.first), TARGET_DRAWN_MS, "median run")}`,
-      `  ${verdict("empty workspace's note drawn, first visit", drawn(baseline.first), TARGET_EMPTY_MS, "median run")}`,
-      `  ${verdict("longest block while scrolling", scrollBlocks, TARGET_SCROLL_BLOCK_MS, "worst run")}`,
+      ...sites.flatMap(describeSite),
+      ...(theirs
+        ? [
+            row("this build's first visit ÷ the other's in the same run: last row drawn", ratios(own.full.first, theirs.full.first), "%"),
+            row("  empty workspace's note drawn", ratios(own.baseline.first, theirs.baseline.first), "%"),
+          ]
+        : []),
+      "Targets for this build (blocks on their worst run, times on their median run):",
+      `  ${verdict("last row drawn, first visit", drawn(own.full.first), TARGET_DRAWN_MS, "median run")}`,
+      `  ${verdict("empty workspace's note drawn, first visit", drawn(own.baseline.first), TARGET_EMPTY_MS, "median run")}`,
+      `  ${verdict("longest block while scrolling", own.scrollBlocks, TARGET_SCROLL_BLOCK_MS, "worst run")}`,
     ].join("\n"),
   );
 });

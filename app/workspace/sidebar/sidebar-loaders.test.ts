@@ -4,6 +4,8 @@ import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { installFakeBackend, jsonResponse, type FakeBackend } from "@/shared/testing/fake-backend";
 import { resetStores } from "@/shared/testing/reset-stores";
+import { sessionUser } from "@/shared/testing/session-user";
+import { startWorkspaceLoadEarly } from "../early-workspace-load";
 import { createSidebarListsStore, type SidebarListsStore } from "./sidebar-lists";
 import { createSidebarLoaders, type SidebarLoaders } from "./sidebar-loaders";
 
@@ -262,6 +264,35 @@ describe("loadWorkspaceTree", () => {
     await loaders.loadWorkspaceTree();
     expect(lists.getState().errorLine).toBe("Caído");
     expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(true);
+  });
+
+  it("sends the active workspace's collections before the caller gets control back", async () => {
+    backend.on("GET /workspaces/tree", jsonResponse({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] }));
+    backend.on("GET /collections", jsonResponse({ collections: [] }));
+    useAuthSessionStore.getState().setLastActiveWorkspaceId("p");
+    await loaders.loadWorkspaceTree();
+    // So before any draw could ask for them, and a draw that asks finds them under way.
+    expect(loaders.collectionsKnown("p")).toBe(true);
+    await waitFor(() => expect(count("GET /collections")).toBe(1));
+  });
+
+  it.each([
+    ["the network failed", (route: string) => backend.failOn(route), "No se pudo cargar el árbol de workspaces"],
+    ["the back end refused", (route: string) => backend.on(route, jsonResponse({ error: "Caído" }, 503)), "Caído"],
+  ])("a tree load started early that failed because %s shows the failure, and the retry asks anew", async (_case, fail, text) => {
+    fail("GET /workspaces/tree");
+    useAuthSessionStore.getState().setSession("tok", sessionUser());
+    startWorkspaceLoadEarly();
+    await loaders.loadWorkspaceTree();
+    expect(count("GET /workspaces/tree")).toBe(1);
+    expect(lists.getState().errorLine).toBe(text);
+    expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(true);
+
+    backend.on("GET /workspaces/tree", jsonResponse({ privateWorkspace: { id: "p", label: "Mío" }, organizations: [] }));
+    await loaders.loadWorkspaceTree();
+    expect(count("GET /workspaces/tree")).toBe(2);
+    expect(useWorkspaceNavStore.getState().treeLoadFailed).toBe(false);
+    expect(useWorkspaceNavStore.getState().tree?.privateWorkspace.id).toBe("p");
   });
 
   it("runs one tree load at a time", async () => {

@@ -6,6 +6,9 @@ import { readCollectionSummaries } from "@/shared/collections/read-collections";
 import { isJsonObject } from "@/shared/request/json-values";
 import type { StoredRequest } from "@/shared/request/request-types";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
+import { workspaceIdsOfTree } from "@/shared/stores/workspace-tree";
+import { adoptEarlyCollections, adoptEarlyTreeLoad } from "../early-workspace-load";
 import { loadWorkspaceTree } from "../load-workspace-tree";
 import { readRequestList } from "./read-request-list";
 import { marked, requestListsKept, type SidebarListsStore } from "./sidebar-lists";
@@ -57,6 +60,8 @@ export interface SidebarLoaders {
   bulkReloadRequests(workspaceId: string, collectionIds: string[]): Promise<void>;
   reorderCollections(workspaceId: string, orderedIds: string[]): Promise<void>;
   reorderRequests(workspaceId: string, collectionId: string, orderedIds: string[]): Promise<void>;
+  /** Loads the active workspace's collections when it is in the tree and they are not known. */
+  loadActiveCollectionsWhenUnknown(): void;
   /** True when the workspace's collections are loaded, or a load of them is under way. */
   collectionsKnown(workspaceId: string): boolean;
 }
@@ -78,7 +83,7 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
 
   async function runCollectionsLoad(token: string, workspaceId: string): Promise<void> {
     lists.setState((state) => ({ loadingCollections: marked(state.loadingCollections, workspaceId, true) }));
-    const result = await sidebarCall(token, "/collections", workspaceId);
+    const result = await (adoptEarlyCollections(token, workspaceId) ?? sidebarCall(token, "/collections", workspaceId));
     if (result.ok && isJsonObject(result.body)) {
       const collections = sortByPosition(readCollectionSummaries(result.body));
       const kept = new Set(collections.map((collection) => collection.id));
@@ -113,6 +118,15 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
 
   const joinWorkspaceCollections = (workspaceId: string): Promise<void> =>
     collectionLoads.get(workspaceId)?.done ?? loadWorkspaceCollections(workspaceId);
+
+  const collectionsKnown = (workspaceId: string) =>
+    workspaceId in lists.getState().collectionsByWorkspace || collectionLoads.has(workspaceId);
+
+  function loadActiveCollectionsWhenUnknown(): void {
+    const { tree, activeWorkspaceId } = useWorkspaceNavStore.getState();
+    if (!tree || !activeWorkspaceId || !workspaceIdsOfTree(tree).has(activeWorkspaceId)) return;
+    if (!collectionsKnown(activeWorkspaceId)) void loadWorkspaceCollections(activeWorkspaceId);
+  }
 
   async function loadRequestsForCollection(workspaceId: string, collectionId: string): Promise<void> {
     const token = currentToken();
@@ -189,8 +203,11 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
       if (!token) return Promise.resolve();
       treeLoad ??= (async () => {
         lists.setState({ errorLine: null });
-        const error = await loadWorkspaceTree(token);
+        // The first load of a visit takes over the one the route started while its code loaded.
+        const error = await (adoptEarlyTreeLoad(token) ?? loadWorkspaceTree(token));
         if (error) setErrorLine(error);
+        // Sent in the task that applies the tree, not after the next draw would have asked for it.
+        else loadActiveCollectionsWhenUnknown();
       })().finally(() => {
         treeLoad = null;
       });
@@ -209,6 +226,7 @@ export function createSidebarLoaders(lists: SidebarListsStore): SidebarLoaders {
       reorder(workspaceId, `/collections/${collectionId}/requests/reorder`, orderedIds, REQUESTS_REORDER_FAILURE, (body) => {
         if (Array.isArray(body.requests)) storeRequests({ [collectionId]: sortByPosition(readRequestList(body) ?? []) });
       }),
-    collectionsKnown: (workspaceId) => workspaceId in lists.getState().collectionsByWorkspace || collectionLoads.has(workspaceId),
+    loadActiveCollectionsWhenUnknown,
+    collectionsKnown,
   };
 }

@@ -36,9 +36,7 @@ function useActiveWorkspaceCollections(loaders: SidebarLoaders) {
     (state) => state.tree !== null && state.activeWorkspaceId !== null && workspaceIdsOfTree(state.tree).has(state.activeWorkspaceId),
   );
   useEffect(() => {
-    if (activeWorkspaceId && activeInTree && !loaders.collectionsKnown(activeWorkspaceId)) {
-      void loaders.loadWorkspaceCollections(activeWorkspaceId);
-    }
+    loaders.loadActiveCollectionsWhenUnknown();
   }, [activeWorkspaceId, activeInTree, loaders]);
 }
 
