@@ -243,8 +243,14 @@ test("started with the back end stopped, the tree says it failed and one Reinten
     await expect(page.getByText("Sincronizando árbol de workspaces…")).toHaveCount(0);
     await expect(tree.getByText("Cargando…")).toHaveCount(0);
 
+    // A tree that failed also loads again when the window gains focus: the page gets its focus while
+    // the back end is still down, so that only the click below can bring the tree back.
+    await page.bringToFront();
+    await expect.poll(() => page.evaluate(() => document.hasFocus())).toBe(true);
+    await expect(tree.getByRole("button", { name: "Reintentar" })).toBeVisible();
+
     backend = await startBackend(projectRoot, port, databaseFile);
-    await tree.getByRole("button", { name: "Reintentar" }).click();
+    await tree.getByRole("button", { name: "Reintentar" }).click({ timeout: 5_000 });
     await expect(page.getByRole("heading", { name: "¿Por dónde empezamos?" })).toBeVisible();
     await page.getByRole("button", { name: `Abrir ${workspace.workspaceLabel}` }).click();
     await expect(collectionRow(page, "Guardada")).toBeVisible();
