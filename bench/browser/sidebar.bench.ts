@@ -256,22 +256,22 @@ const row = (label: string, values: number[], unit = "ms") => `  ${label.padEnd(
 /** Each run's figure of this build as a percentage of the other build's in the same run. */
 const ratios = (own: Visit[], other: Visit[]) => own.map((entry, index) => (100 * entry.drawnMs) / (other[index]?.drawnMs ?? Number.NaN));
 
+/** One workspace's rows: the first visit with when its calls were asked for, then the revisit. */
+const roadRows = (opening: string, road: RoadFigures) => [
+  row(opening, drawn(road.first)),
+  row("  longest main-thread block meanwhile", blocks(road.first)),
+  row("  the tree asked for, from the navigation's start", asked(road.first, "treeAskedMs")),
+  row("  the first collection list asked for", asked(road.first, "collectionsAskedMs")),
+  row("  the same, revisited in the same browser context", drawn(road.revisit)),
+  row("  longest main-thread block meanwhile", blocks(road.revisit)),
+];
+
 function describeSite({ label, full, baseline, scrollBlocks }: SiteFigures): string[] {
   return [
     ...(OTHER_SOURCE ? [`${label}:`] : []),
-    row("opening /workspace → last request row drawn (tree kept at its end)", drawn(full.first)),
-    row("  longest main-thread block meanwhile", blocks(full.first)),
-    row("  the tree asked for, from the navigation's start", asked(full.first, "treeAskedMs")),
-    row("  the first collection list asked for", asked(full.first, "collectionsAskedMs")),
-    row("  the same, revisited in the same browser context", drawn(full.revisit)),
-    row("  longest main-thread block meanwhile", blocks(full.revisit)),
+    ...roadRows("opening /workspace → last request row drawn (tree kept at its end)", full),
     row("longest block scrolling the tree from top to end", scrollBlocks),
-    row("empty workspace → its note drawn", drawn(baseline.first)),
-    row("  longest main-thread block meanwhile", blocks(baseline.first)),
-    row("  the tree asked for, from the navigation's start", asked(baseline.first, "treeAskedMs")),
-    row("  the first collection list asked for", asked(baseline.first, "collectionsAskedMs")),
-    row("  the same, revisited in the same browser context", drawn(baseline.revisit)),
-    row("  longest main-thread block meanwhile", blocks(baseline.revisit)),
+    ...roadRows("empty workspace → its note drawn", baseline),
   ];
 }
 

@@ -94,13 +94,10 @@ async function holdInWorker(channel: BodyChannel, bytes: BodyBytes): Promise<Wor
   try {
     return await heldInWorker(channel, bytes);
   } catch (failure) {
-    if (!(failure instanceof HandOverRefused)) {
-      // A blob crossed as a reference and is still here; a transferred buffer is gone with the worker.
-      if (isBlob(bytes)) return null;
-      throw failure;
-    }
+    // A blob crossed as a reference and is still here; a transferred buffer is gone with the worker.
+    if (isBlob(bytes)) return null;
+    if (!(failure instanceof HandOverRefused)) throw failure;
   }
-  if (isBlob(bytes)) return null;
   try {
     return await heldInWorker(channel, bytes.slice(0), SLOWER_ROAD_NOTES.copied);
   } catch (failure) {
