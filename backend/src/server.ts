@@ -1,5 +1,6 @@
 import Fastify from "fastify";
 import { app, serverOptions } from "./app.js";
+import { stopWithin } from "./lib/stop-on-signal.js";
 import { settingsFromEnvironment } from "./settings.js";
 
 const settings = settingsFromEnvironment();
@@ -8,7 +9,7 @@ await server.register(app, { databaseFile: settings.databaseFile, exposeOutbox: 
 
 for (const signal of ["SIGINT", "SIGTERM"] as const) {
   process.once(signal, () => {
-    void server.close().then(() => process.exit(0));
+    void stopWithin(server).then(() => process.exit(0));
   });
 }
 

@@ -21,6 +21,20 @@ function exited(child: ChildProcess): Promise<void> {
   });
 }
 
+/** Asks the back end to stop; one that is still running 10 s later is killed and reported. */
+async function stopped(child: ChildProcess): Promise<void> {
+  child.kill("SIGTERM");
+  let timer: NodeJS.Timeout | undefined;
+  const late = new Promise<"late">((resolve) => (timer = setTimeout(() => resolve("late"), 10_000)));
+  const outcome = await Promise.race([exited(child), late]);
+  clearTimeout(timer);
+  if (outcome === "late") {
+    child.kill("SIGKILL");
+    await exited(child);
+    throw new Error("the back end did not stop within 10 s of SIGTERM");
+  }
+}
+
 /**
  * Starts the reference back end on the given loopback port with its own database file, with the
  * outbox route on so that tests can read confirmation links, and waits until it answers.
@@ -52,9 +66,6 @@ export async function startBackend(projectRoot: string, port: number, databaseFi
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   return {
-    async stop() {
-      child.kill("SIGTERM");
-      await exited(child);
-    },
+    stop: () => stopped(child),
   };
 }
