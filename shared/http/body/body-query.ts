@@ -4,7 +4,7 @@ import type { BodyFormat, BodyView } from "../response-format";
 import { bodyViewBytes, bodyViewText } from "./body-view-text";
 import type { DecodedBody } from "./decoded-body";
 import { splitsSurrogatePair } from "./surrogate-pairs";
-import { jsonContainerSummary, jsonEntries, type JsonContainerSummary, type JsonEntriesPage } from "./json-entries";
+import type { JsonContainerSummary, JsonEntriesPage } from "./json-entries";
 
 // 57 bytes give 76 characters with no padding inside: the lines join into the whole encoding.
 export const BASE64_BYTES_PER_LINE = 57;
@@ -87,9 +87,9 @@ function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnsw
       return { first: query.first, rows: rows.rows(columns, query.first, query.count), rowCount: rows.rowCount(columns) };
     }
     case "json-root":
-      return { container: jsonContainerSummary(body.json) };
+      return { container: body.jsonTree.rootSummary() };
     case "json-entries":
-      return jsonEntries(body.json?.value, query.path, query.count);
+      return body.jsonTree.entries(query.path, query.count);
     case "dump-lines":
       return dumpLines(body, query.dump, query.first, query.count);
     case "view-text":

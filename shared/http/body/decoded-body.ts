@@ -2,9 +2,25 @@ import { utf8ByteLength, utf8Bytes } from "../byte-size";
 import { parseJsonText } from "../response-format";
 import { isBlob, type BodyBytes } from "./body-worker-protocol";
 import type { TextSource } from "./body-query";
+import { IndexedJson } from "./indexed-json";
+import { jsonContainerSummary, jsonEntries, type JsonTreeSource } from "./json-entries";
 import { TextRows } from "./text-rows";
 
 const NOT_PARSED = Symbol("not parsed");
+
+/**
+ * Where a body's text came from. A decoder's text is well formed, so its UTF-8 holds exactly the
+ * same characters; a text given as it is may hold a lone surrogate, which UTF-8 cannot carry.
+ */
+export type TextOrigin = "decoded" | "given";
+
+/** The tree of the whole text parsed, for a text whose UTF-8 might not carry it faithfully. */
+function parsedTree(parsed: { value: unknown } | undefined): JsonTreeSource {
+  return {
+    rootSummary: () => jsonContainerSummary(parsed),
+    entries: (path, count) => jsonEntries(parsed?.value, path, count),
+  };
+}
 
 /**
  * A decoded body and what the views derive from it, each derived once: the same code serves bodies
@@ -12,14 +28,17 @@ const NOT_PARSED = Symbol("not parsed");
  */
 export class DecodedBody {
   readonly text: string;
+  readonly #origin: TextOrigin;
   #utf8: Uint8Array | null;
   #json: { value: unknown } | undefined | typeof NOT_PARSED = NOT_PARSED;
+  #jsonTree: JsonTreeSource | null = null;
   #prettyJson: string | null = null;
   readonly #rows = new Map<TextSource, TextRows>();
 
-  constructor(text: string, utf8: Uint8Array | null = null) {
+  constructor(text: string, utf8: Uint8Array | null = null, origin: TextOrigin = "given") {
     this.text = text;
     this.#utf8 = utf8;
+    this.#origin = origin;
   }
 
   /** The text's UTF-8 bytes, which the hex and Base64 views show. */
@@ -36,6 +55,18 @@ export class DecodedBody {
   get json(): { value: unknown } | undefined {
     if (this.#json === NOT_PARSED) this.#json = parseJsonText(this.text);
     return this.#json;
+  }
+
+  /**
+   * What the JSON tree reads. A decoded text is read through an index of its UTF-8, which parses
+   * only the entries asked for: the whole value of a large answer costs far more to build than to
+   * read, and the tree draws only its top level at first.
+   */
+  get jsonTree(): JsonTreeSource {
+    if (!this.#jsonTree) {
+      this.#jsonTree = this.#origin === "decoded" ? (IndexedJson.of(this.utf8) ?? parsedTree(undefined)) : parsedTree(this.json);
+    }
+    return this.#jsonTree;
   }
 
   /** The text as `prettyJsonIfJson` writes it for the JSON format, from the value parsed once. */
@@ -70,7 +101,7 @@ export function decodeBodyBytes(bytes: Uint8Array): DecodedBody {
   const text = new TextDecoder().decode(bytes);
   // With no mark dropped and nothing replaced, the bytes received are the text's UTF-8 already.
   const unchanged = !startsWithByteOrderMark(bytes) && !text.includes("\ufffd");
-  return new DecodedBody(text, unchanged ? bytes : null);
+  return new DecodedBody(text, unchanged ? bytes : null, "decoded");
 }
 
 /** The bytes of a transferred buffer or of a blob, read where this runs. */

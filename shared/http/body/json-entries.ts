@@ -22,6 +22,14 @@ export interface JsonEntriesPage {
   entries: JsonEntry[];
 }
 
+/** What the tree view asks of a body's JSON, however the body reads it. */
+export interface JsonTreeSource {
+  /** What `jsonContainerSummary` gives for the parsed body. */
+  rootSummary(): JsonContainerSummary | null;
+  /** What `jsonEntries` gives for the parsed body. */
+  entries(path: readonly string[], count: number): JsonEntriesPage;
+}
+
 type Container = Record<string, unknown> | unknown[];
 
 function isContainer(value: unknown): value is Container {
