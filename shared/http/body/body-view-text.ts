@@ -6,11 +6,10 @@ import type { DecodedBody } from "./decoded-body";
 
 /** What "Copiar respuesta" copies and "Descargar" saves of the body in the given view and format. */
 export function bodyViewText(body: DecodedBody, view: BodyView, format: BodyFormat): string {
-  const { text } = body;
   if (view === "hex") return hexDumpBytes(body.utf8);
-  if (view === "base64") return text === "" ? "" : bytesToBase64(body.utf8);
-  if (view === "pretty" && format === "json") return text.trim() === "" ? "" : body.prettyJson;
-  return text;
+  if (view === "base64") return body.textLength === 0 ? "" : bytesToBase64(body.utf8);
+  if (view === "pretty" && format === "json") return body.text.trim() === "" ? "" : body.prettyJson;
+  return body.text;
 }
 
 /** The same text as UTF-8 bytes; the raw text's are the body's own, encoded once. */

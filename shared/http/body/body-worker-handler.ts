@@ -30,7 +30,7 @@ export function createBodyWorkerHandler(reply: (message: BodyWorkerReply) => voi
     if (request.op === "hold") {
       const body = decodeBodyBytes(await bytesOf(request.bytes));
       keep(request.id, body);
-      const sizes: HeldBodySizes = { textLength: body.text.length, byteLength: body.byteLength };
+      const sizes: HeldBodySizes = { textLength: body.textLength, byteLength: body.byteLength };
       return sizes;
     }
     const body = held.get(request.id);

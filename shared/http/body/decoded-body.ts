@@ -3,6 +3,7 @@ import { parseJsonText } from "../response-format";
 import { isBlob, type BodyBytes } from "./body-worker-protocol";
 import type { TextSource } from "./body-query";
 import { IndexedJson } from "./indexed-json";
+import { scanJson, type JsonTape } from "./json-index";
 import { jsonContainerSummary, jsonEntries, type JsonTreeSource } from "./json-entries";
 import { TextRows } from "./text-rows";
 
@@ -27,7 +28,8 @@ function parsedTree(parsed: { value: unknown } | undefined): JsonTreeSource {
  * held on the page and in the body worker.
  */
 export class DecodedBody {
-  readonly text: string;
+  #text: string | null;
+  #textLength: number;
   readonly #origin: TextOrigin;
   #utf8: Uint8Array | null;
   #json: { value: unknown } | undefined | typeof NOT_PARSED = NOT_PARSED;
@@ -36,9 +38,33 @@ export class DecodedBody {
   readonly #rows = new Map<TextSource, TextRows>();
 
   constructor(text: string, utf8: Uint8Array | null = null, origin: TextOrigin = "given") {
-    this.text = text;
+    this.#text = text;
+    this.#textLength = text.length;
     this.#utf8 = utf8;
     this.#origin = origin;
+  }
+
+  /**
+   * A JSON body whose bytes are well-formed UTF-8, already indexed: its text is decoded only once a
+   * view asks for it, since the tree reads the bytes and decoding tens of megabytes takes a while.
+   */
+  static ofIndexedJson(tape: JsonTape, textLength: number): DecodedBody {
+    const body = new DecodedBody("", tape.bytes, "decoded");
+    body.#text = null;
+    body.#textLength = textLength;
+    body.#jsonTree = new IndexedJson(tape);
+    return body;
+  }
+
+  get text(): string {
+    // The bytes are well-formed here, and any byte-order mark of the body was dropped before.
+    this.#text ??= new TextDecoder("utf-8", { ignoreBOM: true }).decode(this.#utf8!);
+    return this.#text;
+  }
+
+  /** UTF-16 code units of the text, known without decoding it. */
+  get textLength(): number {
+    return this.#textLength;
   }
 
   /** The text's UTF-8 bytes, which the hex and Base64 views show. */
@@ -95,9 +121,12 @@ function startsWithByteOrderMark(bytes: Uint8Array): boolean {
 
 /**
  * The body decoded as the Fetch standard reads text: UTF-8, a leading byte-order mark dropped,
- * invalid sequences replaced by U+FFFD.
+ * invalid sequences replaced by U+FFFD. A JSON body is indexed instead, and decoded when first read.
  */
 export function decodeBodyBytes(bytes: Uint8Array): DecodedBody {
+  const textBytes = startsWithByteOrderMark(bytes) ? bytes.subarray(3) : bytes;
+  const tape = scanJson(textBytes);
+  if (tape && tape.textLength !== null) return DecodedBody.ofIndexedJson(tape, tape.textLength);
   const text = new TextDecoder().decode(bytes);
   // With no mark dropped and nothing replaced, the bytes received are the text's UTF-8 already.
   const unchanged = !startsWithByteOrderMark(bytes) && !text.includes("\ufffd");

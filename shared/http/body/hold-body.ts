@@ -63,7 +63,7 @@ export function startBodyWorker(): Promise<BodyChannel | null> {
 }
 
 function pageBodyOf(decoded: DecodedBody, slowerRoad?: string): PageBody {
-  const body: PageBody = { held: "page", text: decoded.text, textLength: decoded.text.length, byteLength: decoded.byteLength };
+  const body: PageBody = { held: "page", text: decoded.text, textLength: decoded.textLength, byteLength: decoded.byteLength };
   if (slowerRoad) body.slowerRoad = slowerRoad;
   decodedPageBodies.set(body, decoded);
   return body;

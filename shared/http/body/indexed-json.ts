@@ -44,7 +44,7 @@ export class IndexedJson implements JsonTreeSource {
   readonly #slots: Uint32Array;
   readonly #objectKeys = new Map<number, ObjectKeys>();
 
-  private constructor(tape: JsonTape) {
+  constructor(tape: JsonTape) {
     this.#bytes = tape.bytes;
     this.#slots = tape.slots;
   }

@@ -18,6 +18,8 @@
 export interface JsonTape {
   bytes: Uint8Array;
   slots: Uint32Array;
+  /** UTF-16 code units of the decoded text; null where the bytes are no well-formed UTF-8. */
+  textLength: number | null;
 }
 
 export const CONTAINER_SLOTS = 3;
@@ -43,9 +45,13 @@ const LOWER_U = 0x75;
 export const OPEN_BRACE = 0x7b;
 const CLOSE_BRACE = 0x7d;
 
-/** Bytes that end a run of plain string bytes: the quote, the backslash and the control characters. */
+/**
+ * Bytes that end a run of plain string bytes: the quote, the backslash, the control characters,
+ * and the bytes that start or continue a multi-byte sequence, which are checked as UTF-8.
+ */
 const STRING_STOPS = new Uint8Array(256);
 for (let byte = 0; byte < SPACE; byte += 1) STRING_STOPS[byte] = 1;
+for (let byte = 0x80; byte < 0x100; byte += 1) STRING_STOPS[byte] = 1;
 STRING_STOPS[QUOTE] = 1;
 STRING_STOPS[BACKSLASH] = 1;
 
@@ -69,8 +75,39 @@ function skipWhitespace(bytes: Uint8Array, at: number): number {
   return index;
 }
 
-/** The offset just past the string whose opening quote is at `at`, or FAILED. */
-export function stringEnd(bytes: Uint8Array, at: number): number {
+/** What a scan learns of the text that the bytes decode to. */
+export class Utf8Tally {
+  /** How many UTF-16 code units fewer the text has than the bytes: n − 1 for a sequence of n bytes, 2 for one of four. */
+  unitsBelowBytes = 0;
+  /** False once a byte sequence is met that the decoder would replace with U+FFFD. */
+  wellFormed = true;
+}
+
+const isContinuation = (byte: number | undefined) => byte !== undefined && byte >= 0x80 && byte <= 0xbf;
+const isWithin = (byte: number | undefined, low: number, high: number) => byte !== undefined && byte >= low && byte <= high;
+
+/** The length of the well-formed UTF-8 sequence that starts at `at` with a byte above 0x7f (2 to 4), or 0. */
+function sequenceLength(bytes: Uint8Array, at: number): number {
+  const lead = bytes[at]!;
+  if (lead >= 0xc2 && lead <= 0xdf) return isContinuation(bytes[at + 1]) ? 2 : 0;
+  if (lead >= 0xe0 && lead <= 0xef) {
+    // No overlong forms, and no surrogates.
+    const second = isWithin(bytes[at + 1], lead === 0xe0 ? 0xa0 : 0x80, lead === 0xed ? 0x9f : 0xbf);
+    return second && isContinuation(bytes[at + 2]) ? 3 : 0;
+  }
+  if (lead >= 0xf0 && lead <= 0xf4) {
+    // No overlong forms, and nothing above U+10FFFF.
+    const second = isWithin(bytes[at + 1], lead === 0xf0 ? 0x90 : 0x80, lead === 0xf4 ? 0x8f : 0xbf);
+    return second && isContinuation(bytes[at + 2]) && isContinuation(bytes[at + 3]) ? 4 : 0;
+  }
+  return 0;
+}
+
+/** A tally for the ends found again in bytes already scanned, which tell nothing new. */
+const UNUSED_TALLY = new Utf8Tally();
+
+/** The offset just past the string whose opening quote is at `at`, or FAILED; its other characters go into the tally. */
+function stringEnd(bytes: Uint8Array, at: number, tally: Utf8Tally = UNUSED_TALLY): number {
   const length = bytes.length;
   let index = at + 1;
   for (;;) {
@@ -78,6 +115,18 @@ export function stringEnd(bytes: Uint8Array, at: number): number {
     if (index >= length) return FAILED;
     const byte = bytes[index]!;
     if (byte === QUOTE) return index + 1;
+    if (byte >= 0x80) {
+      const sequence = sequenceLength(bytes, index);
+      if (sequence === 0) {
+        // The decoder puts U+FFFD in its place; the bytes are no longer the text's own.
+        tally.wellFormed = false;
+        index += 1;
+      } else {
+        tally.unitsBelowBytes += sequence === 4 ? 2 : sequence - 1;
+        index += sequence;
+      }
+      continue;
+    }
     if (byte !== BACKSLASH) return FAILED;
     const escape = index + 1 < length ? ESCAPES[bytes[index + 1]!]! : 0;
     if (escape === 0) return FAILED;
@@ -102,7 +151,7 @@ function digitsEnd(bytes: Uint8Array, at: number): number {
 }
 
 /** The offset just past the number that starts at `at`, or FAILED. */
-export function numberEnd(bytes: Uint8Array, at: number): number {
+function numberEnd(bytes: Uint8Array, at: number): number {
   let index = at;
   if (bytes[index] === MINUS) index += 1;
   if (index >= bytes.length) return FAILED;
@@ -138,17 +187,17 @@ function literalEnd(bytes: Uint8Array, at: number): number {
 }
 
 /** The offset just past the leaf value that starts at `at`, or FAILED. */
-export function leafEnd(bytes: Uint8Array, at: number): number {
+export function leafEnd(bytes: Uint8Array, at: number, tally: Utf8Tally = UNUSED_TALLY): number {
   const byte = bytes[at]!;
-  if (byte === QUOTE) return stringEnd(bytes, at);
+  if (byte === QUOTE) return stringEnd(bytes, at, tally);
   if (byte === MINUS || isDigit(byte)) return numberEnd(bytes, at);
   return literalEnd(bytes, at);
 }
 
 /** Where the value of the member whose key starts at `at` starts, past the colon; or FAILED. */
-function memberValueStart(bytes: Uint8Array, at: number): number {
+function memberValueStart(bytes: Uint8Array, at: number, tally: Utf8Tally): number {
   if (bytes[at] !== QUOTE) return FAILED;
-  const keyEnd = stringEnd(bytes, at);
+  const keyEnd = stringEnd(bytes, at, tally);
   if (keyEnd === FAILED) return FAILED;
   const colon = skipWhitespace(bytes, keyEnd);
   return bytes[colon] === COLON ? skipWhitespace(bytes, colon + 1) : FAILED;
@@ -177,7 +226,8 @@ const firstCapacity = (byteLength: number) => Math.max(64, byteLength >>> 3);
 
 /**
  * The tape of the JSON text in `bytes` (UTF-8, no byte-order mark), or null where `JSON.parse` would
- * throw on the decoded text, a blank one included.
+ * throw on the decoded text, a blank one included. Bytes outside strings are ASCII in any text it
+ * accepts, so checking the strings as UTF-8 tells whether the bytes are the text's own.
  */
 export function scanJson(bytes: Uint8Array): JsonTape | null {
   const length = bytes.length;
@@ -189,13 +239,14 @@ export function scanJson(bytes: Uint8Array): JsonTape | null {
   let index = skipWhitespace(bytes, 0);
   // Whether an object's member starts here rather than a value alone.
   let keyFirst = false;
+  const tally = new Utf8Tally();
 
   for (;;) {
     if (used + CONTAINER_SLOTS + 1 > slots.length) slots = grown(slots, used + CONTAINER_SLOTS + 1);
     if (keyFirst) {
       slots[used] = index;
       used += 1;
-      index = memberValueStart(bytes, index);
+      index = memberValueStart(bytes, index, tally);
       if (index === FAILED) return null;
     }
     // A value starts here.
@@ -222,14 +273,17 @@ export function scanJson(bytes: Uint8Array): JsonTape | null {
     } else {
       slots[used] = index;
       used += 1;
-      index = leafEnd(bytes, index);
+      index = leafEnd(bytes, index, tally);
       if (index === FAILED) return null;
     }
 
     // A value has ended: close the containers it ends, until another value starts.
     for (;;) {
       index = skipWhitespace(bytes, index);
-      if (depth === 0) return index === length ? { bytes, slots: fitted(slots, used) } : null;
+      if (depth === 0) {
+        if (index !== length) return null;
+        return { bytes, slots: fitted(slots, used), textLength: tally.wellFormed ? length - tally.unitsBelowBytes : null };
+      }
       const container = open[depth - 1]!;
       const isObject = bytes[slots[container]!] === OPEN_BRACE;
       const byte = bytes[index];
