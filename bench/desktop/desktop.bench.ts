@@ -365,8 +365,9 @@ async function startUp(program: string, bare: string, probeLibrary: string, prob
   console.log(`\n(3) first paint of the landing page against a bare WebKitGTK window, ${START_RUNS} starts each, alternated`);
   console.log(`    main → first paint     program ${spread(paint(programRuns), "ms").padEnd(24)} bare ${spread(paint(bareRuns), "ms")}`);
   console.log(`    main → load finished   program ${spread(programRuns.map((run) => run.finishedMs), "ms").padEnd(24)} bare ${spread(bareRuns.map((run) => run.finishedMs), "ms")}`);
-  // The blank page paints within a frame of its load; beyond that, the program's page missed the first
-  // rendering update after its load and waited for a later one.
+  // The blank page paints within a frame of its load. The program's figure beyond that is what its page
+  // does after WebKit reports the load; a page that misses the web view's first rendering update shows
+  // here as some 200 ms more.
   const afterLoad = (runs: StartFigures[]) => runs.map((run) => run.paintMs - run.finishedMs);
   console.log(`    load finished → paint  program ${spread(afterLoad(programRuns), "ms").padEnd(24)} bare ${spread(afterLoad(bareRuns), "ms")}`);
   console.log(`    ratio, start by start  ${spread(ratios, "×", 2)}   target ≤ ${TARGETS.paintRatio}: ${verdict(ratios, TARGETS.paintRatio, "median")}`);
