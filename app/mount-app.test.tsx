@@ -15,7 +15,7 @@ function mountAt(path: string) {
   document.body.append(element);
   const router = createMemoryRouter(appRoutes, { initialEntries: [path] });
   mounted = { root: mountApp(element, router), element };
-  return { element, router };
+  return { router };
 }
 
 // The document mounts outside any act() scope; so do these tests, which see what it sees.
@@ -42,18 +42,18 @@ afterEach(() => {
 
 describe("mounting the app", () => {
   it("has the landing page in the document as soon as it returns, before any later task", () => {
-    const { element } = mountAt("/");
+    mountAt("/");
 
-    expect(element.querySelector("h1")?.textContent).toBe("Quarn Hub");
+    expect(screen.getByRole("heading", { level: 1, name: "Quarn Hub" })).toBeInTheDocument();
     expect(screen.getByRole("link", { name: "Iniciar Sesión" })).toBeInTheDocument();
     expect(screen.getByRole("link", { name: "Crear Cuenta" })).toBeInTheDocument();
   });
 
   it("still sends a signed-in user from the landing page to the workspace", async () => {
     useAuthSessionStore.getState().setSession("t", sessionUser());
-    const { element, router } = mountAt("/");
+    const { router } = mountAt("/");
 
-    expect(element.querySelector("h1")).toBeNull();
+    expect(screen.queryByRole("heading", { level: 1, name: "Quarn Hub" })).toBeNull();
     await waitFor(() => expect(router.state.location.pathname).toBe("/workspace"));
   });
 });
