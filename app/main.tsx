@@ -1,16 +1,9 @@
 import "@/ui/theme/globals.css";
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
-import { createBrowserRouter, RouterProvider } from "react-router";
+import { createBrowserRouter } from "react-router";
+import { mountApp } from "./mount-app";
 import { appRoutes } from "./routes";
 
 const router = createBrowserRouter(appRoutes);
 
 const rootElement = document.getElementById("root");
-if (rootElement) {
-  createRoot(rootElement).render(
-    <StrictMode>
-      <RouterProvider router={router} />
-    </StrictMode>,
-  );
-}
+if (rootElement) mountApp(rootElement, router);

@@ -365,6 +365,11 @@ async function startUp(program: string, bare: string, probeLibrary: string, prob
   console.log(`\n(3) first paint of the landing page against a bare WebKitGTK window, ${START_RUNS} starts each, alternated`);
   console.log(`    main → first paint     program ${spread(paint(programRuns), "ms").padEnd(24)} bare ${spread(paint(bareRuns), "ms")}`);
   console.log(`    main → load finished   program ${spread(programRuns.map((run) => run.finishedMs), "ms").padEnd(24)} bare ${spread(bareRuns.map((run) => run.finishedMs), "ms")}`);
+  // The blank page paints within a frame of its load. The program's figure beyond that is what its page
+  // does after WebKit reports the load; a page that misses the web view's first rendering update shows
+  // here as some 200 ms more.
+  const afterLoad = (runs: StartFigures[]) => runs.map((run) => run.paintMs - run.finishedMs);
+  console.log(`    load finished → paint  program ${spread(afterLoad(programRuns), "ms").padEnd(24)} bare ${spread(afterLoad(bareRuns), "ms")}`);
   console.log(`    ratio, start by start  ${spread(ratios, "×", 2)}   target ≤ ${TARGETS.paintRatio}: ${verdict(ratios, TARGETS.paintRatio, "median")}`);
   const memoryRatios = programRuns.map((run, index) => total(run) / total(bareRuns[index]!));
   console.log(`\n(4a) memory ${SETTLE_MS / 1000} s after the first paint (PSS of the shell, its web and network processes)`);
