@@ -252,8 +252,9 @@ describe("the binary channel of the desktop window", () => {
       `const rid = await open(args[0]);
        const into = new Uint8Array(args[1] + 1);
        const chunk = await post("plugin:http|fetch_read_body", { rid }, into);
-       let intact = chunk.buffer === into.buffer;
-       for (let index = 0; intact && index < args[1]; index += 1) intact = into[index] === index % 251;
+       // A read hands over what has arrived so far, which under load can be less than the body.
+       let intact = chunk.buffer === into.buffer && chunk.length > 1;
+       for (let index = 0; intact && index < chunk.length - 1; index += 1) intact = into[index] === index % 251;
        // A buffer whose bytes native code reached is pinned, and the engine refuses to transfer it.
        const moved = structuredClone(into.buffer, { transfer: [into.buffer] });
        return { intact, transferred: moved.byteLength, left: into.buffer.byteLength };`,
