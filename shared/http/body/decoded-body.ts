@@ -56,6 +56,18 @@ export class DecodedBody {
     return body;
   }
 
+  /**
+   * A decoded text whose bytes a scan has already found to be no JSON: the tree and the parse do not
+   * read it again. The decoder never folds an ASCII byte into a replaced sequence, so repairing the
+   * bytes cannot turn them into JSON.
+   */
+  static ofScannedNoJson(text: string, utf8: Uint8Array | null): DecodedBody {
+    const body = new DecodedBody(text, utf8, "decoded");
+    body.#json = undefined;
+    body.#jsonTree = parsedTree(undefined);
+    return body;
+  }
+
   get text(): string {
     // The bytes are well-formed here, and any byte-order mark of the body was dropped before.
     this.#text ??= new TextDecoder("utf-8", { ignoreBOM: true }).decode(this.#utf8!);
@@ -130,7 +142,8 @@ export function decodeBodyBytes(bytes: Uint8Array): DecodedBody {
   const text = new TextDecoder().decode(bytes);
   // With no mark dropped and nothing replaced, the bytes received are the text's UTF-8 already.
   const unchanged = !startsWithByteOrderMark(bytes) && !text.includes("\ufffd");
-  return new DecodedBody(text, unchanged ? bytes : null, "decoded");
+  const utf8 = unchanged ? bytes : null;
+  return tape ? new DecodedBody(text, utf8, "decoded") : DecodedBody.ofScannedNoJson(text, utf8);
 }
 
 /** The bytes of a transferred buffer or of a blob, read where this runs. */
