@@ -3,28 +3,56 @@ import { promisify } from "node:util";
 
 const run = promisify(execFile);
 
+/** The first shown window whose title matches the pattern (an xdotool regular expression), or "". */
+function shownWindow(titlePattern: string): Promise<string> {
+  return run("xdotool", ["search", "--onlyvisible", "--name", titlePattern]).then(
+    ({ stdout }) => stdout.trim().split("\n")[0] ?? "",
+    () => "",
+  );
+}
+
+/** Waits for a shown window whose title matches the pattern and focuses it once it has settled for `settleMs`. */
+async function focusedWindow(titlePattern: string, what: string, timeoutMs: number, settleMs = 500): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const window = await shownWindow(titlePattern);
+    if (window) {
+      // A dialog's entry has the focus once it shows; the first keys may be lost while it maps.
+      await new Promise((resolve) => setTimeout(resolve, settleMs));
+      await run("xdotool", ["windowfocus", "--sync", window]);
+      return;
+    }
+    if (Date.now() > deadline) throw new Error(`no ${what} "${titlePattern}" opened within ${timeoutMs} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
 /**
  * Answers the program's native save dialog titled `title` with `path`, as a user would: types the
  * whole path into its name field and presses Enter. Fails when no such dialog opens in time.
  */
 export async function answerSaveDialog(title: string, path: string, timeoutMs = 30_000): Promise<void> {
-  const deadline = Date.now() + timeoutMs;
-  let window = "";
-  while (!window) {
-    window = await run("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).then(
-      ({ stdout }) => stdout.trim().split("\n")[0] ?? "",
-      () => "",
-    );
-    if (window) break;
-    if (Date.now() > deadline) throw new Error(`no save dialog "${title}" opened within ${timeoutMs} ms`);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-  // Its name field has the focus once it shows; the first keys may be lost while it maps.
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await run("xdotool", ["windowfocus", "--sync", window]);
+  await focusedWindow(`^${title}$`, "save dialog", timeoutMs);
   await run("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
   await run("xdotool", ["type", "--delay", "5", path]);
   await run("xdotool", ["key", "Return"]);
+}
+
+/**
+ * Answers a file chooser for opening a file whose title matches the pattern with `path`, as a
+ * user would: opens its location field, types the whole path and presses Enter.
+ */
+export async function answerOpenDialog(titlePattern: string, path: string, timeoutMs = 30_000): Promise<void> {
+  await focusedWindow(titlePattern, "file chooser", timeoutMs);
+  await run("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
+  await run("xdotool", ["type", "--delay", "5", path]);
+  await run("xdotool", ["key", "Return"]);
+}
+
+/** Presses a key combination (xdotool's names, "ctrl+s") in the shown window whose title matches the pattern. */
+export async function pressKeysIn(titlePattern: string, keys: string): Promise<void> {
+  await focusedWindow(titlePattern, "window", 10_000, 0);
+  await run("xdotool", ["key", "--clearmodifiers", keys]);
 }
 
 /** A real mouse click at this point of the window, which sits at the display's origin and fills it. */

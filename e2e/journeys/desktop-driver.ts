@@ -1,0 +1,98 @@
+import { answerOpenDialog, clickAt, pressKeysIn } from "../desktop/desktop-input";
+import type { WebDriverSession } from "../desktop/webdriver-client";
+import { CENTRE_SCRIPT, FIND_SCRIPT, poll, timedOut, type JourneyDriver, type KeyCombination, type Target } from "./driver";
+
+const WAIT_MS = 15_000;
+const ORIGIN = "app://localhost";
+
+/** The title of the program's window, by which the keyboard finds it. */
+const WINDOW_TITLE = "^Quarn Hub$";
+
+/** The file choosers the pages open: the form-data row's own dialog, and the engine's one for a file field. */
+const FILE_CHOOSER_TITLES = "^(Seleccionar archivo para form-data|Seleccionar archivo|Select File|Abrir archivo)$";
+
+const KEYS: Record<KeyCombination, string> = { "Control+s": "ctrl+s", "Control+Shift+S": "ctrl+shift+s" };
+
+/**
+ * The journeys' driver over the desktop program's WebDriver session. This engine's WebDriver
+ * simulates no pointer or keyboard input, so clicks and keys are the display's own (xdotool), as
+ * a user's would be, and texts are put into fields as the engine's input events would.
+ */
+export class DesktopDriver implements JourneyDriver {
+  readonly engine = "desktop";
+
+  constructor(private readonly session: WebDriverSession) {}
+
+  async open(path: string): Promise<void> {
+    await this.navigate(`window.__journeyLeaving = true; location.href = ${JSON.stringify(ORIGIN + path)};`);
+  }
+
+  async storeAndOpen(key: string, value: string, path: string): Promise<void> {
+    await this.navigate(`localStorage.setItem(${JSON.stringify(key)}, ${JSON.stringify(value)});
+      window.__journeyLeaving = true; location.href = ${JSON.stringify(ORIGIN + path)};`);
+  }
+
+  async click(target: Target): Promise<void> {
+    const centre = await this.waitFor<{ x: number; y: number }>(CENTRE_SCRIPT, [target]);
+    await clickAt(centre.x, centre.y);
+  }
+
+  async fill(target: Target, text: string): Promise<void> {
+    await this.waitFor(
+      `const element = find(args[0]);
+       if (!element || element.disabled) return false;
+       const prototype = element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+       Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, args[1]);
+       element.dispatchEvent(new Event("input", { bubbles: true }));
+       return true;`,
+      [target, text],
+    );
+  }
+
+  async select(target: Target, value: string): Promise<void> {
+    await this.waitFor(
+      `const element = find(args[0]);
+       if (!element || element.disabled || ![...element.options].some((option) => option.value === args[1])) return false;
+       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(element, args[1]);
+       element.dispatchEvent(new Event("change", { bubbles: true }));
+       return true;`,
+      [target, value],
+    );
+  }
+
+  async press(keys: KeyCombination, focus?: Target): Promise<void> {
+    if (focus) await this.waitFor("const element = find(args[0]); if (!element) return false; element.focus(); return document.activeElement === element;", [focus]);
+    await pressKeysIn(WINDOW_TITLE, KEYS[keys]);
+  }
+
+  async chooseFile(trigger: Target, path: string): Promise<void> {
+    // A real click: the engine opens its chooser for a file field only on a user's gesture.
+    await this.click(trigger);
+    await answerOpenDialog(FILE_CHOOSER_TITLES, path);
+  }
+
+  async evaluate<T>(body: string, args: unknown[] = []): Promise<T> {
+    const outcome = await this.session.executeAsync<{ value?: T; failure?: string }>(
+      `const done = arguments[arguments.length - 1];
+       const args = arguments[0];
+       ${FIND_SCRIPT}
+       (async () => { ${body} })().then((value) => done({ value }), (error) => done({ failure: String((error && error.stack) || error) }));`,
+      [args],
+    );
+    if (outcome.failure !== undefined) throw new Error(`the page's script failed: ${outcome.failure}`);
+    return outcome.value as T;
+  }
+
+  waitFor<T>(body: string, args: unknown[] = [], timeoutMs = WAIT_MS): Promise<T> {
+    return poll(() => this.evaluate<T>(body, args), timeoutMs, () => timedOut(this, body));
+  }
+
+  /** Runs the script that leaves the page and waits until the next page has drawn. */
+  private async navigate(script: string): Promise<void> {
+    await this.session.waitFor("return document.readyState === 'complete';");
+    await this.session.execute(script);
+    const drawn = "return !window.__journeyLeaving && document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0;";
+    // While the page is being replaced a script may find no page to run in.
+    await poll(() => this.evaluate<boolean>(drawn).catch(() => false), WAIT_MS, () => timedOut(this, "the next page"));
+  }
+}
