@@ -60,24 +60,3 @@ export async function clickAt(x: number, y: number): Promise<void> {
   await run("xdotool", ["mousemove", String(Math.round(x)), String(Math.round(y)), "click", "1"]);
 }
 
-/** Gives the keyboard focus to the visible window of the program with this process id. */
-export async function focusProgramWindow(pid: number, timeoutMs = 10_000): Promise<void> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const window = await run("xdotool", ["search", "--onlyvisible", "--pid", String(pid)]).then(
-      ({ stdout }) => stdout.trim().split("\n")[0] ?? "",
-      () => "",
-    );
-    if (window) {
-      await run("xdotool", ["windowfocus", "--sync", window]);
-      return;
-    }
-    if (Date.now() > deadline) throw new Error(`no visible window of process ${pid} within ${timeoutMs} ms`);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-}
-
-/** Presses a key combination in xdotool's spelling ("ctrl+q") on the real keyboard. */
-export async function pressKeys(keys: string): Promise<void> {
-  await run("xdotool", ["key", "--clearmodifiers", keys]);
-}

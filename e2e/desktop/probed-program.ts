@@ -3,19 +3,23 @@ import { appendFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFil
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inject } from "vitest";
-import { focusProgramWindow, pressKeys } from "./desktop-input";
+import { pressKeysIn } from "./desktop-input";
 import { waitUntilOffTheBus } from "./program";
 import { endProcessTree, hasExited, isAlive, processTree } from "./process-tree";
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The title of the program's window, by which the keyboard finds it. */
+const WINDOW_TITLE = "^Quarn Hub$";
 
 /** The name of the reply handler that the benchmark's probe registers in the page. */
 const PROBE_HANDLER = "quarnBenchProbe";
 
 /**
  * Injected into every page the probed program loads: it asks the probe for the next command (a
- * script body and its arguments), runs it with the arguments as `arguments`, awaits what it returns
- * and reports the value or the failure. A page loaded afresh (a navigation, a reload) asks on.
+ * script body and its arguments), runs it with the arguments as `arguments` (an asynchronous one
+ * also gets a callback last, as WebDriver's do), awaits what it gives and reports the value or the
+ * failure. A page loaded afresh (a navigation, a reload) asks on.
  */
 const PAGE_SCRIPT = `(() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.${PROBE_HANDLER};
@@ -23,7 +27,10 @@ const PAGE_SCRIPT = `(() => {
   const post = (message) => handler.postMessage(JSON.stringify(message));
   const run = async (command) => {
     try {
-      const value = await new Function(command.script).apply(window, command.args);
+      const script = new Function(command.script);
+      const value = command.async
+        ? await new Promise((resolve) => script.apply(window, [...command.args, resolve]))
+        : await script.apply(window, command.args);
       await post({ kind: "result", id: command.id, ok: true, value: value === undefined ? null : value });
     } catch (error) {
       await post({ kind: "result", id: command.id, ok: false, error: String((error && error.stack) || error) });
@@ -117,21 +124,13 @@ export class ProbedProgram {
   }
 
   /** Runs a script body in the page with `args` as its `arguments`; what it returns (a promise is awaited) comes back. */
-  async execute<T>(script: string, args: unknown[] = [], timeoutMs = 30_000): Promise<T> {
-    this.commandsSent += 1;
-    const id = this.commandsSent;
-    appendFileSync(join(this.channel, "commands.txt"), `${JSON.stringify({ id, script, args })}\n`);
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const result = this.resultOf(id);
-      if (result) {
-        if (!result.ok) throw new Error(`the page script failed: ${result.error ?? ""}\n--- script:\n${script}`);
-        return result.value as T;
-      }
-      if (hasExited(this.child)) throw new Error(`the program ended (status ${this.child.exitCode ?? this.child.signalCode})\n${this.errors}`);
-      if (Date.now() > deadline) throw new Error(`the page gave no result within ${timeoutMs} ms for:\n${script}\n${this.errors}`);
-      await sleep(25);
-    }
+  execute<T>(script: string, args: unknown[] = [], timeoutMs = 30_000): Promise<T> {
+    return this.run<T>({ script, args, async: false }, timeoutMs);
+  }
+
+  /** Runs a script body that calls its last argument with its result, as WebDriver's asynchronous scripts do. */
+  executeAsync<T>(script: string, args: unknown[] = [], timeoutMs = 30_000): Promise<T> {
+    return this.run<T>({ script, args, async: true }, timeoutMs);
   }
 
   /** Runs the script body until it returns a truthy value, which comes back. */
@@ -155,8 +154,7 @@ export class ProbedProgram {
    */
   async quit(timeoutMs = 20_000): Promise<void> {
     const tree = processTree(this.pid);
-    await focusProgramWindow(this.pid);
-    await pressKeys("ctrl+q");
+    await pressKeysIn(WINDOW_TITLE, "ctrl+q");
     const deadline = Date.now() + timeoutMs;
     while (tree.some(isAlive)) {
       if (Date.now() > deadline) {
@@ -174,6 +172,24 @@ export class ProbedProgram {
     if (!hasExited(this.child)) await endProcessTree(this.child);
     await waitUntilOffTheBus();
     rmSync(this.channel, { recursive: true, force: true });
+  }
+
+  private async run<T>(command: { script: string; args: unknown[]; async: boolean }, timeoutMs: number): Promise<T> {
+    const { script } = command;
+    this.commandsSent += 1;
+    const id = this.commandsSent;
+    appendFileSync(join(this.channel, "commands.txt"), `${JSON.stringify({ id, ...command })}\n`);
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const result = this.resultOf(id);
+      if (result) {
+        if (!result.ok) throw new Error(`the page script failed: ${result.error ?? ""}\n--- script:\n${script}`);
+        return result.value as T;
+      }
+      if (hasExited(this.child)) throw new Error(`the program ended (status ${this.child.exitCode ?? this.child.signalCode})\n${this.errors}`);
+      if (Date.now() > deadline) throw new Error(`the page gave no result within ${timeoutMs} ms for:\n${script}\n${this.errors}`);
+      await sleep(25);
+    }
   }
 
   private resultOf(id: number): CommandResult | undefined {

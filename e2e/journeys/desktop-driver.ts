@@ -14,14 +14,20 @@ const FILE_CHOOSER_TITLES = "^(Seleccionar archivo para form-data|Seleccionar ar
 const KEYS: Record<KeyCombination, string> = { "Control+s": "ctrl+s", "Control+Shift+S": "ctrl+shift+s" };
 
 /**
- * The journeys' driver over the desktop program's WebDriver session. This engine's WebDriver
+ * What the driver needs to run scripts in the window's page: the program's WebDriver session, or the
+ * probe of a program started without automation (e2e/desktop/probed-program.ts).
+ */
+export type PageScripting = Pick<WebDriverSession, "execute" | "executeAsync" | "waitFor">;
+
+/**
+ * The journeys' driver over the desktop program's WebDriver session or probe. This engine's WebDriver
  * simulates no pointer or keyboard input, so clicks and keys are the display's own (xdotool), as
  * a user's would be, and texts are put into fields as the engine's input events would.
  */
 export class DesktopDriver implements JourneyDriver {
   readonly engine = "desktop";
 
-  constructor(private readonly session: WebDriverSession) {}
+  constructor(private readonly session: PageScripting) {}
 
   async open(path: string): Promise<void> {
     await this.navigate(`window.__journeyLeaving = true; location.href = ${JSON.stringify(ORIGIN + path)};`);
