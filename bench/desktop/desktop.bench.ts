@@ -13,7 +13,6 @@ import { fileURLToPath } from "node:url";
 import { test, type Browser, type Page } from "@playwright/test";
 import { largeJson, startLargeJsonServer } from "../browser/large-json-server";
 import { startBackendProxy } from "../../e2e/desktop/backend-proxy";
-import { processTree } from "../../e2e/desktop/process-tree";
 import { startBackend, type RunningBackend } from "../../e2e/browser/harness/backend-server";
 import { freePort } from "../../e2e/browser/harness/free-port";
 import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../../e2e/browser/harness/seed";
@@ -21,7 +20,7 @@ import { storeSession } from "../../e2e/browser/harness/session";
 import { serveSite } from "../../e2e/browser/harness/static-site";
 import type { Responsiveness, SendFigures, ViewFigures, ViewMarks } from "./page/send-road";
 import { command, valueOf, waitForProbe } from "./probe-channel";
-import { launchWithProbe, resetPeakRss, statusKib, stopLaunched, treeMemory, type Launched, type ProcessMemory } from "./processes";
+import { launchWithProbe, processTree, resetPeakRss, statusKib, stopLaunched, treeMemory, type Launched, type ProcessMemory } from "./processes";
 import { runCount, spread, verdict, type JudgedOn } from "./spread";
 
 /**

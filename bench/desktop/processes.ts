@@ -1,8 +1,31 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { endProcessTree, processTree } from "../../e2e/desktop/process-tree";
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function childrenOf(pid: number): number[] {
+  const found: number[] = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      if (Number(fields[1]) === pid) found.push(Number(entry));
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  return found;
+}
+
+/** The process and every process it started, however deep (WebKit's helpers run under bwrap). */
+export function processTree(pid: number): number[] {
+  const tree = [pid];
+  for (let index = 0; index < tree.length; index += 1) tree.push(...childrenOf(tree[index]!));
+  return tree;
+}
 
 export function commandName(pid: number): string {
   try {
@@ -56,6 +79,24 @@ export function treeMemory(pid: number): ProcessMemory[] {
     .filter((entry) => entry.pssKib > 0);
 }
 
+function alive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** A process that ended on its own between the look and the kill is no failure. */
+function killIfAlive(pid: number): void {
+  try {
+    process.kill(pid, "SIGKILL");
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code !== "ESRCH") throw error;
+  }
+}
+
 export interface Launched {
   child: ChildProcess;
   /** The program's own folder for this run: its data, the probe's output and the bench's commands. */
@@ -92,7 +133,13 @@ export function launchWithProbe(binary: string, probeLibrary: string, probeScrip
 
 /** Ends the launched program and whatever it started, each by its own id, then removes its folder. */
 export async function stopLaunched(launched: Launched): Promise<void> {
-  await endProcessTree(launched.child);
+  const { child } = launched;
+  const tree = child.pid === undefined ? [] : processTree(child.pid);
+  const exited = new Promise((resolve) => (child.exitCode !== null || child.signalCode !== null ? resolve(null) : child.once("exit", resolve)));
+  child.kill("SIGTERM");
+  await Promise.race([exited, sleep(5_000)]);
+  for (const pid of tree) if (alive(pid)) killIfAlive(pid);
+  await Promise.race([exited, sleep(2_000)]);
   // The web processes may still write their caches for a moment.
   rmSync(launched.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }

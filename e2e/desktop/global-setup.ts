@@ -78,7 +78,6 @@ export default async function setup(project: TestProject): Promise<() => Promise
   await waitForHttp(`${driverUrl}/status`, 10_000);
   project.provide("driverUrl", driverUrl);
   project.provide("desktopBinary", binary);
-  project.provide("desktopProbe", process.env.QUARN_DESKTOP_PROBE ?? join(projectRoot, "bench/desktop/build/paint-probe.so"));
 
   return async () => {
     const driverEnded = new Promise((resolve) => (driver.exitCode !== null ? resolve(null) : driver.once("exit", resolve)));
@@ -95,8 +94,6 @@ declare module "vitest" {
   export interface ProvidedContext {
     driverUrl: string;
     desktopBinary: string;
-    /** The benchmark's probe library, which drives a program started without automation. */
-    desktopProbe: string;
     /** "host:port" of the proxy through which the program's web view reaches the back end. */
     backendProxy: string;
     apiBaseUrl: string;

@@ -1,116 +1,96 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { appendFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { inject } from "vitest";
+import { dirname, join } from "node:path";
+import { createInterface } from "node:readline";
 import { pressKeysIn } from "./desktop-input";
-import { waitUntilOffTheBus } from "./program";
-import { endProcessTree, hasExited, isAlive, processTree } from "./process-tree";
+import { stopProgram } from "./program";
+import { descendantsOf, isRunning } from "./program-processes";
 
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+/** What the window shows outside its page, as the probe reads the toolkit's widgets. */
+export interface ShownWidgets {
+  /** The web view is on screen. */
+  page: boolean;
+  labels: string[];
+  buttons: { label: string; x: number; y: number; width: number; height: number }[];
+}
 
-/** The title of the program's window, by which the keyboard finds it. */
-const WINDOW_TITLE = "^Quarn Hub$";
-
-/** The name of the reply handler that the benchmark's probe registers in the page. */
-const PROBE_HANDLER = "quarnBenchProbe";
-
-/**
- * Injected into every page the probed program loads: it asks the probe for the next command (a
- * script body and its arguments), runs it with the arguments as `arguments` (an asynchronous one
- * also gets a callback last, as WebDriver's do), awaits what it gives and reports the value or the
- * failure. A page loaded afresh (a navigation, a reload) asks on.
- */
-const PAGE_SCRIPT = `(() => {
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.${PROBE_HANDLER};
-  if (!handler) return;
-  const post = (message) => handler.postMessage(JSON.stringify(message));
-  const run = async (command) => {
-    try {
-      const script = new Function(command.script);
-      const value = command.async
-        ? await new Promise((resolve) => script.apply(window, [...command.args, resolve]))
-        : await script.apply(window, command.args);
-      await post({ kind: "result", id: command.id, ok: true, value: value === undefined ? null : value });
-    } catch (error) {
-      await post({ kind: "result", id: command.id, ok: false, error: String((error && error.stack) || error) });
-    }
-  };
-  const follow = async () => {
-    for (;;) {
-      const text = await post({ kind: "next" });
-      if (text) void run(JSON.parse(text));
-      else await new Promise((resolve) => setTimeout(resolve, 40));
-    }
-  };
-  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", () => void follow(), { once: true });
-  else void follow();
-})();`;
-
-interface CommandResult {
-  id: number;
-  ok: boolean;
+interface ProbeAnswer {
+  id: number | null;
   value?: unknown;
   error?: string;
 }
 
-/** Where a program keeps what lasts from one start to the next: its data, cache and settings folders. */
-export function createProgramHome(): string {
-  return mkdtempSync(join(tmpdir(), "quarn-desktop-home-"));
-}
+/** No probe command waits longer: a window that stopped answering fails the test instead of hanging it. */
+const COMMAND_LIMIT_MS = 15_000;
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /**
- * The desktop program started as a user starts it, without automation: a WebDriver session gives
- * its pages web storage that ends with the program and ends itself with the page process, so a
- * restart or a page-process crash is driven this way. The desktop benchmark's probe is preloaded
- * into it (bench/desktop/paint_probe.cpp, built by e2e/desktop/run.sh): the probe adds a page script
- * to every page load and routes the web view's traffic through the back-end proxy; the page script
- * takes commands from a file and the probe writes their results to another.
+ * The desktop program started without automation, with the test build's window probe loaded into
+ * it (native/tests/window_probe): a WebDriver session ends when the window's page process dies, and
+ * this program must be watched across that. The probe runs scripts in the page, reads the window's
+ * own widgets and grabs the screen. A restart needs it too, since a WebDriver session gives the pages
+ * web storage that ends with the program. The program gets a data folder of its own, or the one it
+ * is given, which outlives it.
  */
 export class ProbedProgram {
-  private commandsSent = 0;
-  private errors = "";
+  private nextId = 1;
+  private readonly pending = new Map<number, (answer: ProbeAnswer) => void>();
+  private errorOutput = "";
 
   private constructor(
     private readonly child: ChildProcess,
-    private readonly channel: string,
+    private readonly home: string,
+    private readonly homeIsOwn: boolean,
+    private readonly attached: Promise<void>,
+    answers: (handler: (answer: ProbeAnswer) => void) => void,
   ) {
-    child.stderr?.on("data", (data: Buffer) => (this.errors = (this.errors + data.toString()).slice(-4_000)));
+    answers((answer) => {
+      if (answer.id === null) return;
+      this.pending.get(answer.id)?.(answer);
+      this.pending.delete(answer.id);
+    });
+    child.stderr?.on("data", (chunk: Buffer) => {
+      this.errorOutput = (this.errorOutput + chunk.toString("utf8")).slice(-4000);
+    });
   }
 
   /**
-   * Starts the program with the folders in `home` as its data, cache and settings folders and waits
-   * until its first page has drawn. No other program may hold its application id then: a second one
-   * would hand over to it and end.
+   * Starts `binary` with the probe beside it; the web view's http traffic goes through `httpProxy`
+   * ("host:port"). Its data, cache and settings folders lie in `home` when given (see `createProgramHome`).
    */
-  static async start(home: string, args: string[] = []): Promise<ProbedProgram> {
-    const probe = inject("desktopProbe");
-    if (!existsSync(probe)) throw new Error(`the probe library is missing at ${probe}: build it with e2e/desktop/run.sh`);
-    await waitUntilOffTheBus();
-    const channel = mkdtempSync(join(tmpdir(), "quarn-desktop-probe-"));
-    writeFileSync(join(channel, "page.js"), PAGE_SCRIPT);
-    writeFileSync(join(channel, "commands.txt"), "");
-    const child = spawn(inject("desktopBinary"), args, {
-      stdio: ["ignore", "ignore", "pipe"],
+  static async start(binary: string, httpProxy: string, home?: string): Promise<ProbedProgram> {
+    const probe = join(dirname(binary), "window-probe.so");
+    if (!existsSync(probe)) throw new Error(`window probe not found at ${probe}: build the native tests`);
+    const folder = home ?? createProgramHome();
+    const child = spawn(binary, [], {
+      stdio: ["pipe", "pipe", "pipe"],
       env: {
         ...process.env,
         LD_PRELOAD: probe,
-        QUARN_BENCH_PROBE_OUT: join(channel, "out.txt"),
-        QUARN_BENCH_PROBE_SCRIPT: join(channel, "page.js"),
-        QUARN_BENCH_PROBE_COMMANDS: join(channel, "commands.txt"),
-        QUARN_BENCH_HTTP_PROXY: `http://${inject("backendProxy")}`,
-        XDG_DATA_HOME: join(home, "data"),
-        XDG_CACHE_HOME: join(home, "cache"),
-        XDG_CONFIG_HOME: join(home, "config"),
+        QUARN_PROBE_HTTP_PROXY: `http://${httpProxy}`,
+        XDG_DATA_HOME: join(folder, "data"),
+        XDG_CACHE_HOME: join(folder, "cache"),
+        XDG_CONFIG_HOME: join(folder, "config"),
       },
     });
-    const program = new ProbedProgram(child, channel);
-    try {
-      await program.waitFor("return document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0;", 30_000);
-    } catch (error) {
-      await program.stop();
-      throw error;
-    }
+    const handlers: ((answer: ProbeAnswer) => void)[] = [];
+    let attachedNow: () => void = () => undefined;
+    const attached = new Promise<void>((resolve) => (attachedNow = resolve));
+    createInterface({ input: child.stdout! }).on("line", (line) => {
+      if (!line.startsWith("probe ")) return;
+      const answer = JSON.parse(line.slice("probe ".length)) as ProbeAnswer;
+      if (answer.id === null && answer.value === "attached") attachedNow();
+      for (const handler of handlers) handler(answer);
+    });
+    const program = new ProbedProgram(child, folder, home === undefined, attached, (handler) => handlers.push(handler));
+    await Promise.race([
+      attached,
+      sleep(30_000).then(() => {
+        throw new Error(`the probe did not attach to the window:\n${program.errorOutput}`);
+      }),
+    ]);
     return program;
   }
 
@@ -118,88 +98,130 @@ export class ProbedProgram {
     return this.child.pid ?? 0;
   }
 
-  /** The end of what the program wrote to its standard error. */
-  stderr(): string {
-    return this.errors;
+  /** Runs `body` as an async function in the page and gives its result (JSON values only). */
+  evaluate<T>(body: string): Promise<T> {
+    return this.command({ eval: body }) as Promise<T>;
   }
 
-  /** Runs a script body in the page with `args` as its `arguments`; what it returns (a promise is awaited) comes back. */
-  execute<T>(script: string, args: unknown[] = [], timeoutMs = 30_000): Promise<T> {
-    return this.run<T>({ script, args, async: false }, timeoutMs);
+  /** Polls `body` until it gives a truthy value; failures while the page is away count as not yet. */
+  async waitFor<T>(body: string, timeoutMs = 20_000): Promise<T> {
+    const deadline = Date.now() + timeoutMs;
+    let last: unknown = null;
+    for (;;) {
+      try {
+        const value = await this.evaluate<T>(body);
+        if (value) return value;
+        last = value;
+      } catch (error) {
+        last = error;
+      }
+      if (Date.now() > deadline) {
+        const shown = await this.evaluate<string>("return document.body ? document.body.innerText : '';").catch(String);
+        throw new Error(`timed out waiting for: ${body}\n--- last: ${String(last)}\n--- the page shows:\n${shown.slice(0, 1500)}`);
+      }
+      await sleep(200);
+    }
   }
 
-  /** Runs a script body that calls its last argument with its result, as WebDriver's asynchronous scripts do. */
-  executeAsync<T>(script: string, args: unknown[] = [], timeoutMs = 30_000): Promise<T> {
-    return this.run<T>({ script, args, async: true }, timeoutMs);
+  /** A script in WebDriver's form, for the journeys' desktop driver: `arguments` holds `args`. */
+  execute<T>(script: string, args: unknown[] = []): Promise<T> {
+    return this.evaluate<T>(`return await (function () {\n${script}\n}).apply(window, ${JSON.stringify(args)});`);
   }
 
-  /** Runs the script body until it returns a truthy value, which comes back. */
-  async waitFor<T>(script: string, timeoutMs = 15_000, args: unknown[] = []): Promise<T> {
+  /** An asynchronous script in WebDriver's form: it calls its last argument with its result. */
+  executeAsync<T>(script: string, args: unknown[] = []): Promise<T> {
+    return this.evaluate<T>(
+      `return await new Promise((done) => (function () {\n${script}\n}).apply(window, [...${JSON.stringify(args)}, done]));`,
+    );
+  }
+
+  widgets(): Promise<ShownWidgets> {
+    return this.command({ widgets: true }) as Promise<ShownWidgets>;
+  }
+
+  /** Polls the window's widgets until `test` holds for them, and gives them. */
+  async waitForWidgets(test: (shown: ShownWidgets) => boolean, timeoutMs = 20_000): Promise<ShownWidgets> {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
-      const value = await this.execute<T>(script, args, Math.max(deadline - Date.now(), 5_000));
-      if (value) return value;
-      if (Date.now() > deadline) {
-        const shown = await this.execute<string>("return document.body ? document.body.innerText : '';", [], 5_000).catch(() => "");
-        throw new Error(`timed out waiting for: ${script}\n--- the page shows:\n${shown.slice(0, 1500)}`);
-      }
-      await sleep(150);
+      const shown = await this.widgets();
+      if (test(shown)) return shown;
+      if (Date.now() > deadline) throw new Error(`the window never showed what was expected; it shows ${JSON.stringify(shown)}`);
+      await sleep(200);
     }
+  }
+
+  /** A PNG of the whole display, as the user sees it, written to `path`. */
+  async screenshot(path: string): Promise<void> {
+    await this.command({ screenshot: path });
   }
 
   /**
-   * Quits as a user does, with Ctrl+Q in the window ("Salir"), and waits until every process of the
-   * program has ended and it has left the session bus, so that the next start finds its storage
-   * written and its folders free.
+   * Quits as a user does, with Ctrl+Q in the window ("Salir"), and waits until the program and every
+   * process it started have ended and it has left the session bus: a start on the same data folder
+   * then finds the storage written and nothing else using it.
    */
   async quit(timeoutMs = 20_000): Promise<void> {
-    const tree = processTree(this.pid);
-    await pressKeysIn(WINDOW_TITLE, "ctrl+q");
+    const processes = [this.pid, ...descendantsOf(this.pid)];
+    await pressKeysIn("^Quarn Hub$", "ctrl+q");
     const deadline = Date.now() + timeoutMs;
-    while (tree.some(isAlive)) {
+    while (processes.some(isRunning)) {
       if (Date.now() > deadline) {
         await this.stop();
-        throw new Error(`the program did not end within ${timeoutMs} ms of Ctrl+Q\n${this.errors}`);
+        throw new Error(`the program did not end within ${timeoutMs} ms of Ctrl+Q:\n${this.errorOutput}`);
       }
       await sleep(100);
     }
-    await waitUntilOffTheBus();
-    rmSync(this.channel, { recursive: true, force: true });
+    await stopProgram(undefined);
+    if (this.homeIsOwn) await removeProgramHome(this.home);
   }
 
-  /** Ends the program by its processes' ids, whatever state it is in. */
+  /** Ends the program and waits until it has left the session bus, then removes its data folder unless it was given one. */
   async stop(): Promise<void> {
-    if (!hasExited(this.child)) await endProcessTree(this.child);
-    await waitUntilOffTheBus();
-    rmSync(this.channel, { recursive: true, force: true });
+    const processes = [this.pid, ...descendantsOf(this.pid)];
+    if (this.child.exitCode === null && this.child.signalCode === null) {
+      const ended = new Promise((resolve) => this.child.once("exit", resolve));
+      this.child.kill("SIGTERM");
+      await Promise.race([ended, sleep(10_000)]);
+      if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill("SIGKILL");
+    }
+    // Its helper processes end with it, a moment later.
+    const deadline = Date.now() + 5_000;
+    while (processes.some(isRunning) && Date.now() < deadline) await sleep(100);
+    await stopProgram(undefined);
+    if (this.homeIsOwn) await removeProgramHome(this.home);
   }
 
-  private async run<T>(command: { script: string; args: unknown[]; async: boolean }, timeoutMs: number): Promise<T> {
-    const { script } = command;
-    this.commandsSent += 1;
-    const id = this.commandsSent;
-    appendFileSync(join(this.channel, "commands.txt"), `${JSON.stringify({ id, ...command })}\n`);
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const result = this.resultOf(id);
-      if (result) {
-        if (!result.ok) throw new Error(`the page script failed: ${result.error ?? ""}\n--- script:\n${script}`);
-        return result.value as T;
-      }
-      if (hasExited(this.child)) throw new Error(`the program ended (status ${this.child.exitCode ?? this.child.signalCode})\n${this.errors}`);
-      if (Date.now() > deadline) throw new Error(`the page gave no result within ${timeoutMs} ms for:\n${script}\n${this.errors}`);
-      await sleep(25);
+  private async command(body: Record<string, unknown>): Promise<unknown> {
+    await this.attached;
+    const id = this.nextId++;
+    const answered = new Promise<ProbeAnswer>((resolve) => this.pending.set(id, resolve));
+    this.child.stdin!.write(`${JSON.stringify({ id, ...body })}\n`);
+    const late: ProbeAnswer = { id, error: "no answer in time" };
+    const answer = await Promise.race([answered, sleep(COMMAND_LIMIT_MS).then(() => late)]);
+    this.pending.delete(id);
+    if (answer.error !== undefined) {
+      const ended = this.child.exitCode !== null || this.child.signalCode !== null;
+      const state = ended ? `; the program ended (${this.child.exitCode ?? this.child.signalCode}):\n${this.errorOutput}` : "";
+      throw new Error(`probe: ${answer.error}${state}`);
     }
+    return answer.value;
   }
+}
 
-  private resultOf(id: number): CommandResult | undefined {
-    const out = join(this.channel, "out.txt");
-    if (!existsSync(out)) return undefined;
-    for (const line of readFileSync(out, "utf8").split("\n")) {
-      if (!line.startsWith("result ")) continue;
-      const result = JSON.parse(line.slice("result ".length)) as CommandResult;
-      if (result.id === id) return result;
+/** A data folder for `ProbedProgram.start` that lasts from one start to the next; its caller removes it. */
+export function createProgramHome(): string {
+  return mkdtempSync(join(tmpdir(), "quarn-probed-"));
+}
+
+/** Removes a program's data folder once nothing writes into it any more; an ended program's helpers may for a moment. */
+export async function removeProgramHome(home: string): Promise<void> {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      rmSync(home, { recursive: true, force: true });
+      return;
+    } catch (error) {
+      if (attempt === 10) throw error;
+      await sleep(500);
     }
-    return undefined;
   }
 }

@@ -24,11 +24,6 @@ export function startProgram(extraArgs: string[] = []): Promise<WebDriverSession
  */
 export async function stopProgram(session: WebDriverSession | undefined): Promise<void> {
   await session?.end();
-  await waitUntilOffTheBus();
-}
-
-/** Waits until no program holds the application id on the session bus any more. */
-export async function waitUntilOffTheBus(timeoutMs = 15_000): Promise<void> {
-  const deadline = Date.now() + timeoutMs;
+  const deadline = Date.now() + 15_000;
   while (applicationIsRunning() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 100));
 }

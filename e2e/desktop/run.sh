@@ -6,11 +6,5 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 report=${1:-.test-results/desktop-e2e.json}
 export QUARN_DESKTOP_BINARY=${QUARN_DESKTOP_BINARY:-$(pwd)/native/build-test/quarn-hub}
-# The tests that restart the program drive it without automation, through the desktop benchmark's probe.
-if [[ -z "${QUARN_DESKTOP_PROBE:-}" ]]; then
-  cmake -S bench/desktop -B bench/desktop/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build bench/desktop/build -j 3 --target paint-probe >/dev/null || exit 1
-  export QUARN_DESKTOP_PROBE=$(pwd)/bench/desktop/build/paint-probe.so
-fi
 dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
   npx vitest run -c e2e/desktop/vitest.config.ts --reporter=default --reporter=json --outputFile.json="$report"
