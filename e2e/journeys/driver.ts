@@ -33,7 +33,7 @@ export interface JourneyDriver {
   click(target: Target): Promise<void>;
   /** Replaces the text of a text field, password field or text area as typing would. */
   fill(target: Target, text: string): Promise<void>;
-  /** Chooses the option with this value in a select list. */
+  /** Chooses the option with this value, else the one with this text, in a select list. */
   select(target: Target, value: string): Promise<void>;
   /** Presses the combination on the keyboard, with the element focused first when given. */
   press(keys: KeyCombination, focus?: Target): Promise<void>;

@@ -37,11 +37,6 @@ export function responseShowing(driver: JourneyDriver, wanted: string[], timeout
   );
 }
 
-/** The texts of the editor's error line, joined ("" while it is empty). */
-export function errorLine(driver: JourneyDriver): Promise<string> {
-  return driver.evaluate<string>(`return [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent).join("");`);
-}
-
 /** Waits until a notification with this text shows. */
 export function toastShowing(driver: JourneyDriver, text: string, timeoutMs?: number): Promise<boolean> {
   return driver.waitFor<boolean>(
@@ -51,8 +46,16 @@ export function toastShowing(driver: JourneyDriver, text: string, timeoutMs?: nu
   );
 }
 
-/** Presses "Enviar" and waits for the answer's status badge. */
+/** Presses "Enviar" and waits for the answer's status badge; a text on the error line fails at once. */
 export async function send(driver: JourneyDriver, status = 200): Promise<string> {
   await driver.click(button("Enviar"));
-  return responseShowing(driver, [`Status ${status}`]);
+  const outcome = await driver.waitFor<{ shown: string } | { failed: string }>(
+    `const failed = [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent).join("");
+     if (failed) return { failed };
+     const shown = document.querySelector('[aria-label="Respuesta"]')?.textContent ?? "";
+     return shown.includes(args[0]) ? { shown } : null;`,
+    [`Status ${status}`],
+  );
+  if ("failed" in outcome) throw new Error(`the send failed with "${outcome.failed}"`);
+  return outcome.shown;
 }
