@@ -199,6 +199,15 @@ const authCases: AuthCase[] = [
   },
 ];
 
+/** A loopback port that nothing listens on: the connection is refused. */
+const REFUSED_URL = "http://127.0.0.1:9/nada";
+
+/** The error line of a refused send: the browser's error message, the desktop's plain value with its text in the tooltip. */
+const REFUSED_LINE: Record<string, { text: string; reason: RegExp | null }> = {
+  chromium: { text: "Failed to fetch", reason: null },
+  desktop: { text: "Error de red", reason: /Couldn't connect to server/ },
+};
+
 /** Seeds the collection with one request per case, named after it, once per suite. */
 let seeded: Promise<void> | undefined;
 function seedOnce(context: SuiteContext): Promise<void> {
@@ -207,6 +216,7 @@ function seedOnce(context: SuiteContext): Promise<void> {
     for (const { id, method } of [...bodyCases, ...authCases.map((auth) => ({ id: auth.id, method: "GET" }))]) {
       await createRequest(context.workspace, collectionId, { name: id, method, url: `{{base}}/editor/${id}` });
     }
+    await createRequest(context.workspace, collectionId, { name: "cerrado", url: REFUSED_URL });
   })();
   return seeded;
 }
@@ -217,6 +227,23 @@ async function openCase(context: SuiteContext, id: string): Promise<void> {
 }
 
 export const editorJourneys: Journey<SuiteContext>[] = [
+  {
+    name: "the editor: a refused connection ends on the error line (in the desktop window \"Error de red\", the native reason in its tooltip)",
+    run: async (context) => {
+      const { driver } = context;
+      await openCase(context, "cerrado");
+      await driver.click(button("Enviar"));
+      const line = await driver.waitFor<{ text: string; reason: string | null }>(
+        `const line = document.querySelector('[role="alert"]');
+         return line && line.textContent ? { text: line.textContent, reason: line.getAttribute("title") } : null;`,
+      );
+      const wanted = REFUSED_LINE[driver.engine]!;
+      assert.equal(line.text, wanted.text);
+      if (wanted.reason) assert.match(line.reason ?? "", wanted.reason);
+      else assert.equal(line.reason, null);
+      await driver.waitFor("return Boolean(find(args[0]));", [button("Enviar")]);
+    },
+  },
   ...bodyCases.map(
     (bodyCase): Journey<SuiteContext> => ({
       name: `the editor: ${bodyCase.title}`,
