@@ -23,7 +23,8 @@ export async function openInWorkspace(driver: JourneyDriver, workspace: SeededWo
   await driver.click({ css: `${TREE} [aria-label="Colecciones"] button`, name: collection });
   if (request === undefined) return;
   await driver.click({ css: `${TREE} [aria-label="Requests"] button`, name: request });
-  await driver.waitFor("return document.querySelector('#rb-url') !== null;");
+  // The title names the request once the editor has loaded it; an edit typed earlier would be overwritten.
+  await driver.waitFor("return Boolean(find(args[0]));", [button(`📝 ${request}`)]);
 }
 
 /** The response area's text once it holds every one of `wanted`. */
