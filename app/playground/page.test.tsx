@@ -131,5 +131,17 @@ describe("PlaygroundPage", () => {
       const fetchCall = shell.calls.find((call) => call.cmd === "plugin:http|fetch");
       expect(fetchCall?.args).toMatchObject({ clientConfig: { method: "HEAD", url: defaultRequestUrl, headers: [] } });
     });
+
+    it("prints a refused command as the native side's own text, not as an error object", async () => {
+      const refusal = "url not allowed on the configured scope: ftp://h/";
+      shell = installFakeShell((call: FakeShellCall) => {
+        if (call.cmd === "plugin:http|fetch") throw new Error(refusal);
+        return null;
+      });
+      const { user } = renderApp("/playground");
+
+      await user.click(await screen.findByRole("button", { name: "Enviar" }));
+      await waitFor(() => expect(output().textContent).toBe(refusal));
+    });
   });
 });

@@ -11,6 +11,13 @@ function shownWindow(titlePattern: string): Promise<string> {
   );
 }
 
+/** The titles of every shown window, for a failure's message. */
+async function shownTitles(): Promise<string> {
+  const windows = await run("xdotool", ["search", "--onlyvisible", "--name", "."]).then(({ stdout }) => stdout.trim().split("\n"), () => []);
+  const titles = await Promise.all(windows.map((window) => run("xdotool", ["getwindowname", window]).then(({ stdout }) => stdout.trim(), () => "?")));
+  return titles.map((title) => JSON.stringify(title)).join(", ");
+}
+
 /** Waits for a shown window whose title matches the pattern and focuses it once it has settled for `settleMs`. */
 async function focusedWindow(titlePattern: string, what: string, timeoutMs: number, settleMs = 500): Promise<void> {
   const deadline = Date.now() + timeoutMs;
@@ -22,7 +29,7 @@ async function focusedWindow(titlePattern: string, what: string, timeoutMs: numb
       await run("xdotool", ["windowfocus", "--sync", window]);
       return;
     }
-    if (Date.now() > deadline) throw new Error(`no ${what} "${titlePattern}" opened within ${timeoutMs} ms`);
+    if (Date.now() > deadline) throw new Error(`no ${what} "${titlePattern}" opened within ${timeoutMs} ms; shown: ${await shownTitles()}`);
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
 }

@@ -94,6 +94,19 @@ export class WebDriverSession {
     }
   }
 
+  /** The WebDriver reference of the first element that matches the CSS selector. */
+  async findElement(css: string): Promise<string> {
+    const found = await this.command<Record<string, string>>("POST", "/element", { using: "css selector", value: css });
+    const reference = Object.values(found)[0];
+    if (!reference) throw new Error(`WebDriver found no element reference for ${css}`);
+    return reference;
+  }
+
+  /** Types into the element; for a file field, the text is the path of the file it chooses. */
+  async sendKeys(element: string, text: string): Promise<void> {
+    await this.command("POST", `/element/${element}/value`, { text });
+  }
+
   async end(): Promise<void> {
     await call(this.driverUrl, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
   }

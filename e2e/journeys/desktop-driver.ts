@@ -8,8 +8,8 @@ const ORIGIN = "app://localhost";
 /** The title of the program's window, by which the keyboard finds it. */
 const WINDOW_TITLE = "^Quarn Hub$";
 
-/** The file choosers the pages open: the form-data row's own dialog, and the engine's one for a file field. */
-const FILE_CHOOSER_TITLES = "^(Seleccionar archivo para form-data|Seleccionar archivo|Select File|Abrir archivo)$";
+/** The program's own file chooser, which the form-data rows open. */
+const FORM_DATA_CHOOSER = "^Seleccionar archivo para form-data$";
 
 const KEYS: Record<KeyCombination, string> = { "Control+s": "ctrl+s", "Control+Shift+S": "ctrl+shift+s" };
 
@@ -58,8 +58,11 @@ export class DesktopDriver implements JourneyDriver {
   async select(target: Target, value: string): Promise<void> {
     await this.waitFor(
       `const element = find(args[0]);
-       if (!element || element.disabled || ![...element.options].some((option) => option.value === args[1])) return false;
-       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(element, args[1]);
+       // As Playwright's selectOption: the option with this value, else the one with this text.
+       const options = element ? [...element.options] : [];
+       const option = options.find((candidate) => candidate.value === args[1]) ?? options.find((candidate) => candidate.label === args[1]);
+       if (!element || element.disabled || !option) return false;
+       Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(element, option.value);
        element.dispatchEvent(new Event("change", { bubbles: true }));
        return true;`,
       [target, value],
@@ -72,9 +75,22 @@ export class DesktopDriver implements JourneyDriver {
   }
 
   async chooseFile(trigger: Target, path: string): Promise<void> {
-    // A real click: the engine opens its chooser for a file field only on a user's gesture.
+    const fileField = await this.waitFor<string>(
+      `const element = find(args[0]);
+       if (!element) return "";
+       return element instanceof HTMLInputElement && element.type === "file" ? "field" : "other";`,
+      [trigger],
+    );
+    if (fileField === "field") {
+      // A page under automation never gets the engine's chooser for a file field: the engine hands
+      // the choice to the WebDriver session, which answers it with the file sent to the field.
+      await this.waitFor("const element = find(args[0]); element.setAttribute('data-journey-file', ''); return true;", [trigger]);
+      await this.session.sendKeys(await this.session.findElement("[data-journey-file]"), path);
+      await this.evaluate("document.querySelector('[data-journey-file]')?.removeAttribute('data-journey-file');");
+      return;
+    }
     await this.click(trigger);
-    await answerOpenDialog(FILE_CHOOSER_TITLES, path);
+    await answerOpenDialog(FORM_DATA_CHOOSER, path);
   }
 
   async evaluate<T>(body: string, args: unknown[] = []): Promise<T> {

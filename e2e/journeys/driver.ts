@@ -8,13 +8,15 @@ export type Engine = "chromium" | "desktop";
 
 /**
  * An element of the page: the `nth` (0 unless given) shown element that matches `css`, inside the
- * first element that matches `within` when given, and whose accessible name (its aria-label, else
- * its label's text, else its own text, trimmed) is `name` when given.
+ * element that `within` finds when given, holding an element that `has` finds when given, and
+ * whose accessible name (its aria-label, else its label's text, else its own text, trimmed) is
+ * `name` when given.
  */
 export interface Target {
   css: string;
   name?: string;
-  within?: string;
+  within?: string | Target;
+  has?: Target;
   nth?: number;
 }
 
@@ -31,7 +33,7 @@ export interface JourneyDriver {
   click(target: Target): Promise<void>;
   /** Replaces the text of a text field, password field or text area as typing would. */
   fill(target: Target, text: string): Promise<void>;
-  /** Chooses the option with this value in a select list. */
+  /** Chooses the option with this value, else the one with this text, in a select list. */
   select(target: Target, value: string): Promise<void>;
   /** Presses the combination on the keyboard, with the element focused first when given. */
   press(keys: KeyCombination, focus?: Target): Promise<void>;
@@ -48,8 +50,9 @@ export interface JourneyDriver {
 
 /** The page-side finder of a `Target`, defined in front of every script body as `find`. */
 export const FIND_SCRIPT = `
-const find = (target) => {
-  const scope = target.within ? document.querySelector(target.within) : document;
+const find = (target, root = document) => {
+  const within = typeof target.within === "string" ? { css: target.within } : target.within;
+  const scope = within ? find(within, root) : root;
   if (!scope) return null;
   const nameOf = (element) => {
     const labelled = element.getAttribute("aria-label");
@@ -58,7 +61,10 @@ const find = (target) => {
     return (label ? label.textContent : element.textContent || "").trim();
   };
   const shown = [...scope.querySelectorAll(target.css)].filter(
-    (element) => element.getClientRects().length > 0 && (target.name === undefined || nameOf(element) === target.name),
+    (element) =>
+      element.getClientRects().length > 0 &&
+      (target.name === undefined || nameOf(element) === target.name) &&
+      (!target.has || find(target.has, element) !== null),
   );
   return shown[target.nth ?? 0] ?? null;
 };`;
@@ -75,7 +81,7 @@ const hit = document.elementFromPoint(centre.x, centre.y);
 return hit && (hit === element || element.contains(hit)) ? centre : null;`;
 
 /** Polls `attempt` every 150 ms until it gives a truthy value; past the time it throws `describe()`'s text. */
-export async function poll<T>(attempt: () => Promise<T>, timeoutMs: number, describe: () => Promise<string>): Promise<T> {
+export async function poll<T>(attempt: () => Promise<T | undefined | null | false>, timeoutMs: number, describe: () => Promise<string>): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await attempt();

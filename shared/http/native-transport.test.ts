@@ -148,7 +148,7 @@ describe.each(roads)("the native body read over $road", ({ binaryChannel }) => {
       binaryChannel,
     );
 
-    await expect((await get()).arrayBuffer()).rejects.toThrow(refusal);
+    await expect((await get()).arrayBuffer()).rejects.toBe(refusal);
     expect(fake.calls.at(-1)).toEqual({ cmd: CANCEL, args: { rid: 8 } });
   });
 });

@@ -39,7 +39,7 @@ describe("quarnFetch in the browser", () => {
   });
 
   it.each<[string, SendRequest["body"], string[]]>([
-    ["drops Content-Type and Content-Length for a multipart body", { kind: "multipart", parts: [{ kind: "text", name: "a", value: "1" }] }, ["x-a"]],
+    ["writes its own Content-Type and drops Content-Length for a multipart body", { kind: "multipart", parts: [{ kind: "text", name: "a", value: "1" }] }, ["content-type", "x-a"]],
     ["drops only Content-Length for a URL-encoded body", { kind: "urlencoded", pairs: [["a", "1"]] }, ["content-type", "x-a"]],
     ["keeps both for a text body", "hola", ["content-length", "content-type", "x-a"]],
   ])("%s", async (_name, body, expectedNames) => {
@@ -73,11 +73,12 @@ describe("quarnFetch in the browser", () => {
     expect(seen[0]!.method).toBe(method ?? "GET");
   });
 
-  it("turns forms into the platform's form objects", async () => {
+  it("writes a multipart form itself, its boundary in the content type that replaces the caller's", async () => {
     const seen = browserAnswering(() => new Response("ok"));
     await quarnFetch({
       method: "POST",
       url: "http://h/",
+      headers: { "Content-Type": "text/plain" },
       body: {
         kind: "multipart",
         parts: [
@@ -86,9 +87,15 @@ describe("quarnFetch in the browser", () => {
         ],
       },
     });
-    const form = seen[0]!.body as FormData;
-    expect(form.get("t")).toBe("v");
-    expect((form.get("f") as File).name).toBe("a.bin");
+    const contentType = new Headers(seen[0]!.headers).get("content-type") ?? "";
+    const boundary = /^multipart\/form-data; boundary=(.+)$/.exec(contentType)?.[1];
+    expect(boundary).toBeTruthy();
+    const text = new TextDecoder().decode(seen[0]!.body as Uint8Array);
+    expect(text).toBe(
+      `--${boundary}\r\nContent-Disposition: form-data; name="t"\r\n\r\nv\r\n` +
+        `--${boundary}\r\nContent-Disposition: form-data; name="f"; filename="a.bin"\r\nContent-Type: application/octet-stream\r\n\r\nA\r\n` +
+        `--${boundary}--\r\n`,
+    );
   });
 
   it("returns status, sorted lower-case headers, the decoded text and the timing", async () => {
@@ -188,7 +195,7 @@ describe("quarnFetch in the desktop shell", () => {
 
   it("cancels the body when a read fails and passes the failure on", async () => {
     const fake = nativeAnswering({ status: 200, headers: [] }, [[104, 0]]);
-    await expect(quarnFetch({ url: "http://h/" })).rejects.toThrow("read failed");
+    await expect(quarnFetch({ url: "http://h/" })).rejects.toBe("read failed");
     expect(fake.calls.at(-1)).toEqual({ cmd: "plugin:http|fetch_cancel_body", args: { rid: 8 } });
   });
 

@@ -16,7 +16,8 @@ export async function quarnFetch(request: SendRequest): Promise<ResponseSnapshot
   const method = (request.method || "GET").toUpperCase();
   const url = urlWithQuery(request.url, request.query);
   const headers = requestHeaders(request.headers, request.body);
-  const body = transportBody(method, request.body);
+  const { body, contentType } = transportBody(method, request.body);
+  if (contentType !== null) headers.set("content-type", contentType);
 
   // A large body goes to the body worker, which starts while the request is under way.
   void startBodyWorker();

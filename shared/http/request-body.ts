@@ -1,15 +1,18 @@
+import { encodeMultipart } from "./multipart-body";
 import type { SendBody } from "./send-types";
 
-/** The body as both transports take it: forms become the platform's form objects. */
-export function transportBody(method: string, body: SendBody | undefined): BodyInit | null {
-  if (method === "HEAD" || body === undefined || body === null || body === "") return null;
-  if (typeof body === "string") return body;
-  if (body instanceof Uint8Array) return body as Uint8Array<ArrayBuffer>;
-  if (body.kind === "urlencoded") return new URLSearchParams(body.pairs);
-  const form = new FormData();
-  for (const part of body.parts) {
-    if (part.kind === "text") form.append(part.name, part.value);
-    else form.append(part.name, new Blob([part.bytes as Uint8Array<ArrayBuffer>]), part.fileName);
-  }
-  return form;
+/** The body as both transports take it, with the content type that only the encoding can name. */
+export interface TransportBody {
+  body: BodyInit | null;
+  /** A multipart form's type with its boundary; null where the caller's headers or the platform decide. */
+  contentType: string | null;
+}
+
+export function transportBody(method: string, body: SendBody | undefined): TransportBody {
+  if (method === "HEAD" || body === undefined || body === null || body === "") return { body: null, contentType: null };
+  if (typeof body === "string") return { body, contentType: null };
+  if (body instanceof Uint8Array) return { body: body as Uint8Array<ArrayBuffer>, contentType: null };
+  if (body.kind === "urlencoded") return { body: new URLSearchParams(body.pairs), contentType: null };
+  const encoded = encodeMultipart(body.parts);
+  return { body: encoded.bytes as Uint8Array<ArrayBuffer>, contentType: encoded.contentType };
 }

@@ -9,6 +9,16 @@ export interface EchoedRequest {
   body: string;
 }
 
+/** A request as it reached the echo server: its bytes, for tests that compare what went over the wire. */
+export interface ReceivedRequest {
+  method: string;
+  /** The path and query as the request line wrote them. */
+  target: string;
+  /** Header names in lower case, as Node's parser gives them. */
+  headers: Record<string, string | string[] | undefined>;
+  body: Buffer;
+}
+
 function readBody(request: IncomingMessage): Promise<Buffer> {
   return new Promise((resolve, reject) => {
     const chunks: Buffer[] = [];
@@ -28,13 +38,16 @@ const corsHeaders = {
 /**
  * A target for requests that the user sends. Every path answers the request as JSON, except
  * "/respond/<status>", which answers that status with the query's `body` text and `type` content
- * type (default text/plain).
+ * type (default text/plain) and sets the query's `cookie` (a Set-Cookie value) when given.
+ * `received` hears of every request but preflights.
  */
-export function startEchoServer(port: number): Promise<Server> {
+export function startEchoServer(port: number, received?: (request: ReceivedRequest) => void): Promise<Server> {
   const server = createServer((request, response) => {
     void readBody(request).then((bytes) => {
       const url = new URL(request.url ?? "/", "http://echo");
-      if (request.method === "OPTIONS" && request.headers["access-control-request-method"]) {
+      const preflight = request.method === "OPTIONS" && request.headers["access-control-request-method"];
+      if (!preflight) received?.({ method: request.method ?? "", target: request.url ?? "", headers: request.headers, body: bytes });
+      if (preflight) {
         response.writeHead(204, {
           ...corsHeaders,
           "Access-Control-Allow-Headers": request.headers["access-control-request-headers"] ?? "*",
@@ -44,7 +57,12 @@ export function startEchoServer(port: number): Promise<Server> {
       }
       const fixed = /^\/respond\/(\d{3})$/.exec(url.pathname);
       if (fixed) {
-        response.writeHead(Number(fixed[1]), { ...corsHeaders, "Content-Type": url.searchParams.get("type") ?? "text/plain" });
+        const cookie = url.searchParams.get("cookie");
+        response.writeHead(Number(fixed[1]), {
+          ...corsHeaders,
+          "Content-Type": url.searchParams.get("type") ?? "text/plain",
+          ...(cookie ? { "Set-Cookie": cookie } : {}),
+        });
         response.end(url.searchParams.get("body") ?? "");
         return;
       }

@@ -145,7 +145,7 @@ function RequestBuilderCard(props: RequestBuilderProps) {
             passwordShown={passwordShown}
             onPasswordShownChange={setPasswordShown}
           />
-          <SendErrorLine text={send.area.errorLine} />
+          <SendErrorLine text={send.area.errorLine} reason={send.area.errorReason} />
         </div>
       </div>
       <SplitDivider dragging={dragging} onDragStart={start} />

@@ -43,7 +43,7 @@ function Builder({ initial, variables = {} }: { initial: Partial<EditorState>; v
       <button type="button" onClick={() => setGeneration(generation + 1)}>
         Abrir otra
       </button>
-      <SendErrorLine text={area.errorLine} />
+      <SendErrorLine text={area.errorLine} reason={area.errorReason} />
       <ResponseViewer area={area} />
     </>
   );
@@ -284,6 +284,49 @@ describe("saving in the desktop shell", () => {
       const write = shell.calls.find((call) => call.cmd === "plugin:fs|write_text_file");
       expect(write !== undefined).toBe(writes);
       if (write) expect(write.args).toEqual({ path, data: { $bytes: btoa("a=1\nb=2\n") } });
+    } finally {
+      shell.uninstall();
+    }
+  });
+});
+
+describe("bridge failures in the desktop shell", () => {
+  it.each([
+    ["a refused connection", "plugin:http|fetch_send", "error sending request for url (http://127.0.0.1:9/): Couldn't connect to server"],
+    ["a URL outside the scope", "plugin:http|fetch", "url not allowed on the configured scope: ftp://h/"],
+  ])("shows %s as \"Error de red\" with the native reason in the tooltip", async (_name, failing, reason) => {
+    const shell = installFakeShell((call) => {
+      if (call.cmd === failing) throw new Error(reason);
+      if (call.cmd === "plugin:http|fetch") return 1;
+      return null;
+    });
+    try {
+      const user = renderBuilder();
+      await user.click(screen.getByRole("button", { name: "Enviar" }));
+      const line = await screen.findByRole("alert");
+      expect(line).toHaveTextContent(/^Error de red$/);
+      expect(line).toHaveAttribute("title", reason);
+      expect(await screen.findByText("Error de red", { selector: "[data-sonner-toast] *" })).toBeInTheDocument();
+    } finally {
+      shell.uninstall();
+    }
+  });
+
+  it("reports a failed file write as \"Error al guardar\"", async () => {
+    const shell = installFakeShell((call) => {
+      if (call.cmd === "plugin:http|fetch") return 1;
+      if (call.cmd === "plugin:http|fetch_send") return { status: 200, statusText: "OK", url: "http://echo.test/x", headers: [], rid: 2 };
+      if (call.cmd === "plugin:http|fetch_read_body") return { $bytes: btoa("\u0001") };
+      if (call.cmd === "plugin:dialog|save") return "/solo-lectura/r.txt";
+      if (call.cmd === "plugin:fs|write_text_file") throw new Error("Permission denied (os error 13)");
+      return null;
+    });
+    try {
+      const user = renderBuilder();
+      await user.click(screen.getByRole("button", { name: "Enviar" }));
+      await screen.findByText("Status 200");
+      await user.click(screen.getByRole("button", { name: "Descargar" }));
+      expect(await screen.findByText("Error al guardar")).toBeInTheDocument();
     } finally {
       shell.uninstall();
     }

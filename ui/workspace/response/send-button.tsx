@@ -11,11 +11,11 @@ export function SendButton({ sending, resolvedUrl, onSend }: { sending: boolean;
   );
 }
 
-/** The send's error line under the editor's tabs. */
-export function SendErrorLine({ text }: { text: string | null }) {
+/** The send's error line under the editor's tabs; its tooltip holds the native reason when there is one. */
+export function SendErrorLine({ text, reason = null }: { text: string | null; reason?: string | null }) {
   if (!text) return null;
   return (
-    <p role="alert" className="text-sm text-red-400">
+    <p role="alert" title={reason ?? undefined} className="text-sm text-red-400">
       {text}
     </p>
   );

@@ -5,7 +5,7 @@ import { buildSendRequest } from "@/shared/http/build-send-request";
 import { isDesktopShell } from "@/shared/http/desktop-shell";
 import { quarnFetch } from "@/shared/http/quarn-fetch";
 import { formatFromContentType, type BodyFormat, type BodyView, type ResponseTab } from "@/shared/http/response-format";
-import { GET_WITH_BODY_WARNING, sendFailureText } from "@/shared/http/send-failure";
+import { GET_WITH_BODY_WARNING, sendFailure, type SendFailure } from "@/shared/http/send-failure";
 import type { ResponseSnapshot, TransferStats } from "@/shared/http/send-types";
 import { estimateRequestBytes, transferStats } from "@/shared/http/transfer-stats";
 import type { EditorState } from "@/shared/request/editor-state";
@@ -22,6 +22,8 @@ export interface SendRequestInputs {
 export interface ResponseArea {
   response: ResponseSnapshot | null;
   errorLine: string | null;
+  /** The native reason behind the error line, for its tooltip. */
+  errorReason: string | null;
   stats: TransferStats | null;
   sending: boolean;
   panelOpen: boolean;
@@ -59,7 +61,7 @@ function notifyStatus(response: ResponseSnapshot): void {
  */
 export function useSendRequest({ state, variables, loadGeneration }: SendRequestInputs): SendRequestControls {
   const [received, setReceived] = useState<Received | null>(null);
-  const [errorLine, setErrorLine] = useState<string | null>(null);
+  const [error, setError] = useState<SendFailure | null>(null);
   const [sending, setSending] = useState(false);
   const [panelOpen, setPanelOpen] = useState(true);
   const [tab, setTab] = useState<ResponseTab>("body");
@@ -75,12 +77,12 @@ export function useSendRequest({ state, variables, loadGeneration }: SendRequest
   const sendRequest = useCallback(async () => {
     if (sendingRef.current) return;
     const { state: editorState, variables: effective, loadGeneration: generation } = latest.current;
-    setErrorLine(null);
+    setError(null);
     setReceived(null);
 
     const built = buildSendRequest(editorState, effective);
     if (!built.ok) {
-      setErrorLine(built.refusal.errorLine);
+      setError({ text: built.refusal.errorLine, reason: null });
       toast.error(built.refusal.notification);
       return;
     }
@@ -102,9 +104,9 @@ export function useSendRequest({ state, variables, loadGeneration }: SendRequest
       }
       notifyStatus(response);
     } catch (failure) {
-      const text = sendFailureText(failure);
-      setErrorLine(text);
-      toast.warning(text);
+      const reported = sendFailure(failure);
+      setError(reported);
+      toast.warning(reported.text);
     } finally {
       sendingRef.current = false;
       setSending(false);
@@ -117,7 +119,8 @@ export function useSendRequest({ state, variables, loadGeneration }: SendRequest
   return {
     area: {
       response: current?.response ?? null,
-      errorLine,
+      errorLine: error?.text ?? null,
+      errorReason: error?.reason ?? null,
       stats: current?.stats ?? null,
       sending,
       panelOpen,

@@ -1,0 +1,26 @@
+import { afterAll, beforeAll, inject, test } from "vitest";
+import { DesktopDriver } from "../journeys/desktop-driver";
+import { allJourneys } from "../journeys/index";
+import { journeysFor } from "../journeys/journey";
+import { startSuite, type RunningSuite } from "../journeys/suite";
+import { startProgram, stopProgram } from "./program";
+import type { WebDriverSession } from "./webdriver-client";
+
+// The journeys that also run in Chromium (e2e/journeys), here in the desktop window, on one start
+// of the program and one signed-in user.
+let session: WebDriverSession;
+let suite: RunningSuite;
+
+beforeAll(async () => {
+  session = await startProgram();
+  suite = await startSuite(new DesktopDriver(session), inject("apiBaseUrl"));
+}, 120_000);
+
+afterAll(async () => {
+  await suite?.stop();
+  await stopProgram(session);
+});
+
+for (const journey of journeysFor(allJourneys, "desktop")) {
+  test(journey.name, () => journey.run(suite.context), 120_000);
+}

@@ -1,0 +1,62 @@
+import type { SeededWorkspace } from "../browser/harness/seed";
+import type { JourneyDriver, Target } from "./driver";
+
+const TREE = 'nav[aria-label="Navegación del workspace"]';
+
+export const button = (name: string, within?: string): Target => ({ css: "button", name, within });
+/** The request editor's tab; the answer's own tabs come after it in the page. */
+export const editorTab = (name: string): Target => ({ css: '[role="tab"]', name });
+/** The n-th text field of this name in the editor's open tab. */
+export const rowField = (name: string, nth = 0): Target => ({ css: 'input[aria-label="' + name + '"]', nth });
+export const byId = (id: string): Target => ({ css: `#${id}` });
+
+/** Opens the workspace from the start screen, then the collection in the sidebar, then the request when given. */
+export async function openInWorkspace(driver: JourneyDriver, workspace: SeededWorkspace, collection: string, request?: string): Promise<void> {
+  await driver.open("/workspace");
+  // The start screen shows until a workspace was opened once; after that the page opens it itself.
+  const start = button(`Abrir ${workspace.workspaceLabel}`);
+  const shown = await driver.waitFor<string>(
+    `return find(args[0]) ? "start" : document.querySelector(args[1]) ? "tree" : "";`,
+    [start, `${TREE} [aria-label="Colecciones"]`],
+  );
+  if (shown === "start") await driver.click(start);
+  await driver.click({ css: `${TREE} [aria-label="Colecciones"] button`, name: collection });
+  if (request === undefined) return;
+  await driver.click({ css: `${TREE} [aria-label="Requests"] button`, name: request });
+  // The title names the request once the editor has loaded it; an edit typed earlier would be overwritten.
+  await driver.waitFor("return Boolean(find(args[0]));", [button(`📝 ${request}`)]);
+}
+
+/** The response area's text once it holds every one of `wanted`. */
+export function responseShowing(driver: JourneyDriver, wanted: string[], timeoutMs?: number): Promise<string> {
+  return driver.waitFor<string>(
+    `const area = document.querySelector('[aria-label="Respuesta"]');
+     const text = area ? area.textContent : "";
+     return args[0].every((part) => text.includes(part)) ? text : "";`,
+    [wanted],
+    timeoutMs,
+  );
+}
+
+/** Waits until a notification with this text shows. */
+export function toastShowing(driver: JourneyDriver, text: string, timeoutMs?: number): Promise<boolean> {
+  return driver.waitFor<boolean>(
+    `return [...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(args[0]));`,
+    [text],
+    timeoutMs,
+  );
+}
+
+/** Presses "Enviar" and waits for the answer's status badge; a text on the error line fails at once. */
+export async function send(driver: JourneyDriver, status = 200): Promise<string> {
+  await driver.click(button("Enviar"));
+  const outcome = await driver.waitFor<{ shown: string } | { failed: string }>(
+    `const failed = [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent).join("");
+     if (failed) return { failed };
+     const shown = document.querySelector('[aria-label="Respuesta"]')?.textContent ?? "";
+     return shown.includes(args[0]) ? { shown } : null;`,
+    [`Status ${status}`],
+  );
+  if ("failed" in outcome) throw new Error(`the send failed with "${outcome.failed}"`);
+  return outcome.shown;
+}
