@@ -15,9 +15,11 @@ const KEYS: Record<KeyCombination, string> = { "Control+s": "ctrl+s", "Control+S
 
 /**
  * What the driver needs to run scripts in the window's page: the program's WebDriver session, or the
- * probe of a program started without automation (e2e/desktop/probed-program.ts).
+ * probe of a program started without automation (e2e/desktop/probed-program.ts), which cannot
+ * answer a file field's choice.
  */
-export type PageScripting = Pick<WebDriverSession, "execute" | "executeAsync" | "waitFor">;
+export type PageScripting = Pick<WebDriverSession, "execute" | "executeAsync" | "waitFor"> &
+  Partial<Pick<WebDriverSession, "findElement" | "sendKeys">>;
 
 /**
  * The journeys' driver over the desktop program's WebDriver session or probe. This engine's WebDriver
@@ -84,6 +86,7 @@ export class DesktopDriver implements JourneyDriver {
     if (fileField === "field") {
       // A page under automation never gets the engine's chooser for a file field: the engine hands
       // the choice to the WebDriver session, which answers it with the file sent to the field.
+      if (!this.session.sendKeys || !this.session.findElement) throw new Error("a file field's choice needs the WebDriver session");
       await this.waitFor("const element = find(args[0]); element.setAttribute('data-journey-file', ''); return true;", [trigger]);
       await this.session.sendKeys(await this.session.findElement("[data-journey-file]"), path);
       await this.evaluate("document.querySelector('[data-journey-file]')?.removeAttribute('data-journey-file');");

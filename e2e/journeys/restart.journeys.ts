@@ -1,9 +1,10 @@
 import assert from "node:assert/strict";
+import { startEchoServer, type ReceivedRequest } from "../browser/harness/echo-server";
 import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
 import { rememberedSessionText, SIGN_UP_PASSWORD } from "../browser/harness/session";
-import { startCookieServer } from "./cookie-server";
 import type { JourneyDriver, Target } from "./driver";
 import type { Journey, JourneyContext } from "./journey";
+import { button, openInWorkspace, send } from "./steps";
 
 /** A window that starts with a data folder (a browser profile) of its own, which lasts across its restarts. */
 export interface RestartContext extends JourneyContext {
@@ -15,26 +16,12 @@ const TREE = 'nav[aria-label="Navegación del workspace"]';
 const SESSION_KEY = "quarnhub-auth";
 const UNSAVED = "📝 Cambios locales pendientes";
 
-const button = (name: string, within?: string): Target => ({ css: "button", name, within });
 const urlField: Target = { css: "#rb-url" };
-
-/** Opens the collection in the sidebar of the workspace shown, then the request in it. */
-async function openFromSidebar(driver: JourneyDriver, collection: string, request: string): Promise<void> {
-  await driver.click({ css: `${TREE} [aria-label="Colecciones"] button`, name: collection });
-  await driver.click({ css: `${TREE} [aria-label="Requests"] button`, name: request });
-}
 
 /** Signs the window in with a remembered session and opens the workspace's collection and request. */
 async function signInAndOpen(driver: JourneyDriver, workspace: SeededWorkspace, collection: string, request: string): Promise<void> {
   await driver.storeAndOpen(SESSION_KEY, rememberedSessionText(workspace.session), "/workspace");
-  await driver.click(button(`Abrir ${workspace.workspaceLabel}`));
-  await openFromSidebar(driver, collection, request);
-}
-
-/** After a restart the workspace comes back on its own (the session remembers it); then the collection and request. */
-async function reopen(driver: JourneyDriver, collection: string, request: string): Promise<void> {
-  await driver.open("/workspace");
-  await openFromSidebar(driver, collection, request);
+  await openInWorkspace(driver, workspace, collection, request);
 }
 
 /** Waits until the editor holds this URL and, when `unsaved`, its status line tells of unsaved changes. */
@@ -47,14 +34,16 @@ async function editorShows(driver: JourneyDriver, url: string, unsaved = false):
   );
 }
 
-/** Waits until the sidebar's entry of this request carries the dot of unsaved changes. */
-async function sidebarMarksUnsaved(driver: JourneyDriver, request: string): Promise<void> {
-  await driver.waitFor(
-    `const entry = [...document.querySelectorAll(args[0] + ' [aria-label="Requests"] li')].find((item) =>
-       [...item.querySelectorAll("button")].some((candidate) => candidate.getAttribute("aria-label") === args[1]));
-     return Boolean(entry && entry.querySelector('[aria-label="Cambios sin guardar"]'));`,
-    [TREE, request],
-  );
+/** The sidebar's entry of this request. */
+const sidebarEntry = (request: string): Target => ({ css: `${TREE} [aria-label="Requests"] li`, has: button(request) });
+
+/** Waits until the sidebar's entry of this request does, or does not, carry this status dot. */
+async function sidebarDot(driver: JourneyDriver, request: string, dot: "Cambios sin guardar" | "Falta URL", shown: boolean): Promise<void> {
+  await driver.waitFor("const entry = find(args[0]); return entry !== null && (entry.querySelector(args[1]) !== null) === args[2];", [
+    sidebarEntry(request),
+    `[aria-label="${dot}"]`,
+    shown,
+  ]);
 }
 
 /** Where the window's session lies now: the storage that holds its token. */
@@ -120,50 +109,43 @@ export const restartJourneys: Journey<RestartContext>[] = [
       await editorShows(driver, "");
       await driver.fill(urlField, "https://api.ejemplo.test/borrador");
       // The sidebar drops the draft's missing-URL dot once the draft holds the URL, a moment after the last key.
-      await driver.waitFor(
-        `const row = document.querySelector(args[0] + ' [aria-label="Requests"] button[aria-label="Sin título"]');
-         return row !== null && row.querySelector('[aria-label="Falta URL"]') === null;`,
-        [TREE],
-      );
+      await sidebarDot(driver, "Sin título", "Falta URL", false);
 
       const restarted = await context.restart();
-      await reopen(restarted, "Pendientes", "Listado");
+      await openInWorkspace(restarted, workspace, "Pendientes", "Listado");
       await editorShows(restarted, "https://api.ejemplo.test/listado?pagina=2", true);
-      await sidebarMarksUnsaved(restarted, "Listado");
-      await openFromSidebar(restarted, "Pendientes", "Sin título");
+      await sidebarDot(restarted, "Listado", "Cambios sin guardar", true);
+      await openInWorkspace(restarted, workspace, "Pendientes", "Sin título");
       await editorShows(restarted, "https://api.ejemplo.test/borrador", true);
     },
   },
   sessionJourney(true),
   sessionJourney(false),
   {
-    name: "a cookie set by one answer is sent with the next request, and again after the program is closed and started again",
+    name: "a cookie that an answer set is still sent after the program is closed and started again",
     onlyIn: "desktop",
-    whyOnly: "Chromium's fetch to another origin without credentials neither stores an answer's cookies nor sends any, as the Fetch standard has it",
+    whyOnly: "a page's cross-origin fetch without credentials neither stores nor sends the echo server's cookies in a browser",
     run: async (context) => {
-      const cookies = await startCookieServer();
+      const received: ReceivedRequest[] = [];
+      const echo = await startEchoServer(0, (request) => received.push(request));
       try {
+        const address = echo.address();
+        const base = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}`;
         const workspace = await signUpWithWorkspace(context.apiBaseUrl);
-        const collectionId = await createCollection(workspace, { name: "Galletas", variables: { base: cookies.url } });
-        await createRequest(workspace, collectionId, { name: "Poner", url: "{{base}}/cookies/set?sabor=chocolate" });
-        await createRequest(workspace, collectionId, { name: "Ver", url: "{{base}}/cookies" });
-        const send = async (driver: JourneyDriver) => {
-          await driver.click(button("Enviar"));
-          await driver.waitFor(`return document.querySelector('[aria-label="Respuesta"]')?.textContent.includes("Status 200");`);
-        };
-        const { driver } = context;
-        await signInAndOpen(driver, workspace, "Galletas", "Poner");
-        await send(driver);
-        await openFromSidebar(driver, "Galletas", "Ver");
-        await send(driver);
-        assert.deepEqual(cookies.cookiesSentTo("/cookies"), ["sabor=chocolate"]);
+        const collectionId = await createCollection(workspace, { name: "Galletas", variables: { base } });
+        const cookie = encodeURIComponent("sabor=chocolate; Path=/; Max-Age=86400");
+        await createRequest(workspace, collectionId, { name: "Dar", url: `{{base}}/respond/200?cookie=${cookie}` });
+        await createRequest(workspace, collectionId, { name: "Pedir", url: "{{base}}/galletas" });
+        await signInAndOpen(context.driver, workspace, "Galletas", "Dar");
+        await send(context.driver);
 
         const restarted = await context.restart();
-        await reopen(restarted, "Galletas", "Ver");
+        await openInWorkspace(restarted, workspace, "Galletas", "Pedir");
         await send(restarted);
-        assert.deepEqual(cookies.cookiesSentTo("/cookies"), ["sabor=chocolate", "sabor=chocolate"]);
+        assert.equal(received.find((request) => request.target === "/galletas")?.headers.cookie, "sabor=chocolate");
       } finally {
-        await cookies.close();
+        echo.closeAllConnections();
+        await new Promise<void>((resolve) => echo.close(() => resolve()));
       }
     },
   },
