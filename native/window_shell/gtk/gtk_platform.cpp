@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -181,6 +182,9 @@ class GtkPlatform final : public Platform {
     gtk_stack_add_named(GTK_STACK(children), GTK_WIDGET(view->view()), kPageChild);
     gtk_window_set_child(GTK_WINDOW(window), children);
     g_signal_connect(view->view(), "close", G_CALLBACK(on_view_close), window);
+    g_signal_connect_data(
+        window, "close-request", G_CALLBACK(on_close_request), new WindowForget{this, config.label},
+        [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
     view->when_page_keeps_failing([this, label = config.label] { show_failure(label); });
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(on_window_destroyed), new WindowForget{this, config.label},
@@ -301,9 +305,19 @@ class GtkPlatform final : public Platform {
   }
 #endif
 
+  // Quitting closes every window as its close button does, so that no page loses what it still
+  // holds; the application ends with its last window.
   static void on_quit_action(GSimpleAction* /*action*/, GVariant* /*parameter*/,
                              gpointer self) noexcept {
-    g_application_quit(G_APPLICATION(static_cast<GtkPlatform*>(self)->application_.get()));
+    auto& platform = *static_cast<GtkPlatform*>(self);
+    platform.quitting_ = true;
+    bool any_open = false;
+    for (const auto& [label, shown] : platform.windows_) {
+      if (shown.window == nullptr) continue;
+      any_open = true;
+      platform.ask_page_to_close(label);
+    }
+    if (!any_open) g_application_quit(G_APPLICATION(platform.application_.get()));
   }
 
   struct WindowForget {
@@ -313,8 +327,30 @@ class GtkPlatform final : public Platform {
 
   static void on_window_destroyed(GtkWidget* /*window*/, gpointer data) noexcept {
     auto& forget = *static_cast<WindowForget*>(data);
-    const auto found = forget.platform->windows_.find(forget.label);
-    if (found != forget.platform->windows_.end()) found->second.window = nullptr;
+    auto& windows = forget.platform->windows_;
+    const auto found = windows.find(forget.label);
+    if (found != windows.end()) found->second.window = nullptr;
+    const bool all_closed = std::all_of(windows.begin(), windows.end(), [](const auto& entry) {
+      return entry.second.window == nullptr;
+    });
+    if (forget.platform->quitting_ && all_closed) {
+      g_application_quit(G_APPLICATION(forget.platform->application_.get()));
+    }
+  }
+
+  static gboolean on_close_request(GtkWindow* /*window*/, gpointer data) noexcept {
+    auto& forget = *static_cast<WindowForget*>(data);
+    forget.platform->ask_page_to_close(forget.label);
+    return TRUE;  // the web view's "close" ends the window once its page agrees
+  }
+
+  // The page hears that it is left ("beforeunload", where it writes its pending drafts) before the
+  // web view emits "close", which ends the window. The engine waits only moments for a page process
+  // that does not answer.
+  void ask_page_to_close(const std::string& label) {
+    const auto found = windows_.find(label);
+    if (found == windows_.end() || found->second.window == nullptr) return;
+    webkit_web_view_try_close(found->second.view->view());
   }
 
   static void on_view_close(WebKitWebView* /*view*/, gpointer window) noexcept {
@@ -400,6 +436,7 @@ class GtkPlatform final : public Platform {
   GObjectPtr<WebKitNetworkSession> network_session_;
   std::map<std::string, Window> windows_;
   bool ready_ = false;
+  bool quitting_ = false;
   bool automation_ = false;
   int failed_status_ = 0;
 };
