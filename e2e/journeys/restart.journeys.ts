@@ -119,6 +119,25 @@ export const restartJourneys: Journey<RestartContext>[] = [
       await editorShows(restarted, "https://api.ejemplo.test/borrador", true);
     },
   },
+  {
+    name: 'a draft typed just before "Salir" (Ctrl+Q) is in the editor after the program starts again',
+    onlyIn: "desktop",
+    whyOnly: "Ctrl+Q is the desktop program's own quit; Chromium's window is closed by the browser",
+    run: async (context) => {
+      const workspace = await signUpWithWorkspace(context.apiBaseUrl);
+      await createCollection(workspace, { name: "Rápidos" });
+      await context.driver.storeAndOpen(SESSION_KEY, rememberedSessionText(workspace.session), "/workspace");
+      await openInWorkspace(context.driver, workspace, "Rápidos");
+      await context.driver.click({ css: `${TREE} button[title="Crear nuevo request en esta colección"]` });
+      await editorShows(context.driver, "");
+      // Quit at once: the draft's own write would come a moment later.
+      await context.driver.fill(urlField, "https://api.ejemplo.test/deprisa");
+
+      const restarted = await context.restart();
+      await openInWorkspace(restarted, workspace, "Rápidos", "Sin título");
+      await editorShows(restarted, "https://api.ejemplo.test/deprisa", true);
+    },
+  },
   sessionJourney(true),
   sessionJourney(false),
   {
