@@ -1,5 +1,6 @@
 import { ContextMenuHost } from "./context-menu/context-menu-host";
 import { DeepLinkRouter } from "./deep-link/deep-link-router";
+import { RecoveredPageNotice } from "./recovery/recovered-page-notice";
 import { SaveAllShortcut } from "./save-all/save-all-shortcut";
 import { ToastArea } from "./toast-area";
 import { UpdateChecker } from "./update/update-checker";
@@ -15,6 +16,7 @@ export function FrameServices() {
       <DeepLinkRouter />
       <SaveAllShortcut />
       <ToastArea />
+      <RecoveredPageNotice />
     </>
   );
 }

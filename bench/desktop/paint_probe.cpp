@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include "web_view_proxy.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -128,17 +130,11 @@ void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer /*
   }
 }
 
-// The web view's own traffic (the pages' back-end calls) goes through the proxy that
-// QUARN_BENCH_HTTP_PROXY names, so the pages reach a back end on any port at the address they were
-// built with. The program's native HTTP client is not the web view's and goes direct.
+// The web view's own traffic goes through the proxy that QUARN_BENCH_HTTP_PROXY names.
 void route_through_proxy(WebKitWebView* view) {
   const char* proxy = std::getenv("QUARN_BENCH_HTTP_PROXY");
-  WebKitNetworkSession* session = webkit_web_view_get_network_session(view);
-  if (proxy == nullptr || session == nullptr) return;
-  const char* none[] = {nullptr};
-  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, none);
-  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
-  webkit_network_proxy_settings_free(settings);
+  if (proxy == nullptr) return;
+  route_web_view_through_proxy(view, proxy);
   write_line("http_proxy", proxy);
 }
 

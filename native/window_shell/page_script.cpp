@@ -41,7 +41,15 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
   }
 }
 
+constexpr std::string_view kRecoveredScript = R"JS((function () {
+  "use strict";
+  Object.defineProperty(window, "__QUARN_SHELL_RECOVERED__", { value: true, enumerable: false, configurable: false, writable: false });
+})();
+)JS";
+
 }  // namespace
+
+std::string recovered_page_script() { return std::string(kRecoveredScript); }
 
 std::string page_script(const std::vector<std::string>& plugin_scripts,
                         std::string_view top_frame_token) {

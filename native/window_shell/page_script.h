@@ -16,4 +16,9 @@ inline constexpr std::string_view kBridgeHandlerName = "quarn";
 std::string page_script(const std::vector<std::string>& plugin_scripts,
                         std::string_view top_frame_token);
 
+// The page global window.__QUARN_SHELL_RECOVERED__ (true, read-only). The shell injects it after
+// the page script into the one document it loads again on its own once the page process died, so
+// that page can tell the user; a normal start or reload never has it.
+std::string recovered_page_script();
+
 }  // namespace quarn::shell

@@ -36,6 +36,12 @@ declare global {
     __QUARN_SHELL_INTERNALS__?: ShellInternals;
     __QUARN_SHELL__?: ShellInfo;
     __QUARN_SHELL_BINARY__?: ShellBinaryChannel;
+    /**
+     * True in the one document that the desktop program loaded again on its own after the window's
+     * page process died (and in the one loaded from its failure view); absent on a normal start or
+     * reload.
+     */
+    __QUARN_SHELL_RECOVERED__?: boolean;
   }
 }
 
@@ -54,4 +60,9 @@ export function shellInternals(): ShellInternals {
 /** The binary channel, or undefined where the page bridge alone must serve. */
 export function shellBinaryChannel(): ShellBinaryChannel | undefined {
   return typeof window !== "undefined" ? window.__QUARN_SHELL_BINARY__ : undefined;
+}
+
+/** True when the desktop program loaded this document again after the window's page process died. */
+export function pageWasRecovered(): boolean {
+  return typeof window !== "undefined" && window.__QUARN_SHELL_RECOVERED__ === true;
 }

@@ -27,5 +27,12 @@ TEST(PageScript, AppendsEachPluginScriptInItsOwnGuard) {
   EXPECT_LT(first, second);
 }
 
+TEST(PageScript, TheRecoveredMarkIsItsOwnScriptThatThePageScriptLacks) {
+  EXPECT_NE(recovered_page_script().find("\"__QUARN_SHELL_RECOVERED__\", { value: true"),
+            std::string::npos);
+  EXPECT_EQ(page_script({"first();"}, "t0ken").find("__QUARN_SHELL_RECOVERED__"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace quarn::shell

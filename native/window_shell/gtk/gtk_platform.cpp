@@ -14,6 +14,7 @@
 
 #include "window_shell/binary_channel.h"
 #include "window_shell/gtk/asset_scheme.h"
+#include "window_shell/gtk/failure_view.h"
 #include "window_shell/gtk/gobject_ptr.h"
 #include "window_shell/gtk/web_view.h"
 
@@ -99,9 +100,14 @@ std::optional<std::filesystem::path> installed_web_extension_folder() {
   return std::nullopt;
 }
 
+constexpr const char* kPageChild = "page";
+constexpr const char* kFailureChild = "failure";
+
 struct Window {
-  GtkWindow* window = nullptr;  // owned by the application while it is open
+  GtkWindow* window = nullptr;   // owned by the application while it is open
+  GtkStack* children = nullptr;  // the web view and, once needed, the failure view; owned by window
   std::unique_ptr<WebView> view;
+  std::unique_ptr<FailureView> failure;
 };
 
 class GtkPlatform final : public Platform {
@@ -171,8 +177,11 @@ class GtkPlatform final : public Platform {
                                 static_cast<int>(config.height));
     gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
     gtk_window_set_decorated(GTK_WINDOW(window), config.decorations);
-    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view->view()));
+    GtkWidget* children = gtk_stack_new();
+    gtk_stack_add_named(GTK_STACK(children), GTK_WIDGET(view->view()), kPageChild);
+    gtk_window_set_child(GTK_WINDOW(window), children);
     g_signal_connect(view->view(), "close", G_CALLBACK(on_view_close), window);
+    view->when_page_keeps_failing([this, label = config.label] { show_failure(label); });
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(on_window_destroyed), new WindowForget{this, config.label},
         [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
@@ -180,7 +189,7 @@ class GtkPlatform final : public Platform {
     if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
     view->load(config.url);
     if (config.visible) gtk_window_present(GTK_WINDOW(window));
-    windows_[config.label] = Window{GTK_WINDOW(window), std::move(view)};
+    windows_[config.label] = Window{GTK_WINDOW(window), GTK_STACK(children), std::move(view), {}};
     return success();
   }
 
@@ -341,6 +350,27 @@ class GtkPlatform final : public Platform {
     g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started),
                      this);
 #endif
+  }
+
+  // The page keeps dying: the window shows the failure view until the user asks for the page again.
+  void show_failure(const std::string& label) {
+    const auto found = windows_.find(label);
+    if (found == windows_.end() || found->second.window == nullptr) return;
+    Window& shown = found->second;
+    if (!shown.failure) {
+      shown.failure = std::make_unique<FailureView>([this, label] { show_page_again(label); });
+      gtk_stack_add_named(shown.children, shown.failure->widget(), kFailureChild);
+    }
+    gtk_stack_set_visible_child_name(shown.children, kFailureChild);
+    shown.failure->focus();
+  }
+
+  void show_page_again(const std::string& label) {
+    const auto found = windows_.find(label);
+    if (found == windows_.end() || found->second.window == nullptr) return;
+    gtk_stack_set_visible_child_name(found->second.children, kPageChild);
+    gtk_widget_grab_focus(GTK_WIDGET(found->second.view->view()));
+    found->second.view->load_again();
   }
 
   // The first "activate" or "open" starts the application; later ones bring the window forward.

@@ -144,6 +144,18 @@ WebKitUserMessage* binary_channel_reply(Result<BinaryAnswer> result) {
   return webkit_user_message_new(kBinaryTextReply, g_variant_new_string(text.c_str()));
 }
 
+PageProcessEnd page_process_end(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return PageProcessEnd::crashed;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return PageProcessEnd::exceeded_memory_limit;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return PageProcessEnd::ended_by_program;
+  }
+  return PageProcessEnd::crashed;  // a reason this engine adds later is still no end we asked for
+}
+
 // Answers one message of the binary channel once, with the reply message the extension expects.
 BinaryReply make_binary_reply(WebKitUserMessage* message) {
   std::shared_ptr<WebKitUserMessage> held(static_cast<WebKitUserMessage*>(g_object_ref(message)),
@@ -184,16 +196,59 @@ WebView::WebView(WebKitWebContext* context, WebKitNetworkSession* session, Platf
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_.get(), "user-message-received", G_CALLBACK(on_user_message), this);
+  g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(on_process_terminated), this);
+
+  recovered_script_.reset(
+      webkit_user_script_new(recovered_page_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
 }
 
 WebView::~WebView() {
+  // Disconnected first: the view's own teardown ends its page process, which is no failure.
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
 }
 
 void WebView::load(const std::string& url) {
   const std::string address = page_address(url);
+  recovery_ = PageRecovery(address);
   webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+void WebView::when_page_keeps_failing(std::function<void()> show_failure) {
+  show_failure_ = std::move(show_failure);
+}
+
+void WebView::load_again() { load_after_failure(failed_address_); }
+
+void WebView::load_after_failure(const std::string& address) {
+  if (!recovered_mark_pending_) {
+    webkit_user_content_manager_add_script(content_.get(), recovered_script_.get());
+    recovered_mark_pending_ = true;
+  }
+  webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+void WebView::on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                    gpointer self) noexcept {
+  auto& web_view = *static_cast<WebView*>(self);
+  try {
+    const char* uri = webkit_web_view_get_uri(view);
+    const Recovery recovery =
+        web_view.recovery_.on_process_ended(page_process_end(reason), uri != nullptr ? uri : "");
+    switch (recovery.step) {
+      case RecoveryStep::nothing:
+        return;
+      case RecoveryStep::reload:
+        web_view.load_after_failure(recovery.address);
+        return;
+      case RecoveryStep::show_failure:
+        web_view.failed_address_ = recovery.address;
+        if (web_view.show_failure_) web_view.show_failure_();
+        return;
+    }
+  } catch (...) {
+  }
 }
 
 Status WebView::deliver(std::uint64_t handler_id, const std::string& event_text) {
@@ -282,6 +337,13 @@ void WebView::on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event,
                               gpointer self) noexcept {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto& web_view = *static_cast<WebView*>(self);
+  // The committed document has run its document-start scripts by now; the next one must not see
+  // the mark.
+  if (web_view.recovered_mark_pending_) {
+    webkit_user_content_manager_remove_script(web_view.content_.get(),
+                                              web_view.recovered_script_.get());
+    web_view.recovered_mark_pending_ = false;
+  }
   try {
     web_view.client_.on_page_committed(web_view.label_);
   } catch (...) {
