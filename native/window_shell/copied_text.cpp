@@ -5,10 +5,6 @@
 namespace quarn::shell {
 namespace {
 
-// The web view's record of what a page put on the clipboard beside the text (its origin and any
-// types of its own), which only another web view reads back.
-constexpr std::string_view kWebViewRecord = "org.webkitgtk.WebKit.custom-pasteboard-data";
-
 bool is_plain_text_or_record(std::string_view mime_type) {
   return mime_type == "text/plain" || mime_type.starts_with("text/plain;") ||
          mime_type == kWebViewRecord;
@@ -29,6 +25,7 @@ std::size_t sequence_length(unsigned char lead) {
 
 bool shell_serves(const ClipboardOffer& offer) {
   if (!offer.set_by_this_program || !offer.holds_text) return false;
+  if (offer.text_bytes > kTextPieceBytes) return true;
   return std::all_of(
       offer.mime_types.begin(), offer.mime_types.end(),
       [](const std::string& mime_type) { return is_plain_text_or_record(mime_type); });
@@ -38,12 +35,14 @@ ServedForm served_form(std::string_view target) {
   if (target == "TARGETS") return ServedForm::targets;
   if (target == "UTF8_STRING" || target == "text/plain;charset=utf-8") return ServedForm::utf8;
   if (target == "STRING" || target == "TEXT") return ServedForm::latin1;
+  if (target == kWebViewRecord) return ServedForm::web_view_record;
   return ServedForm::refused;
 }
 
-const std::vector<std::string>& offered_targets() {
-  static const std::vector<std::string> targets = {"TARGETS", "UTF8_STRING",
-                                                   "text/plain;charset=utf-8", "STRING", "TEXT"};
+std::vector<std::string> offered_targets(WebViewRecord record) {
+  std::vector<std::string> targets = {"TARGETS", "UTF8_STRING", "text/plain;charset=utf-8",
+                                      "STRING", "TEXT"};
+  if (record == WebViewRecord::kept) targets.emplace_back(kWebViewRecord);
   return targets;
 }
 

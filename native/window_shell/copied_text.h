@@ -12,20 +12,28 @@ namespace quarn::shell {
 struct ClipboardOffer {
   bool set_by_this_program = false;
   bool holds_text = false;
+  std::size_t text_bytes = 0;
   std::vector<std::string> mime_types;
 };
 
 // The shell serves a text the web view copied itself, so that no other program's read can make the
-// toolkit wait on the main thread. It takes over a plain text only, letting go of the web view's
-// own record beside it: a copy that also holds other forms (a page selection with its markup) is
-// left to the web view, since they would be lost.
+// toolkit wait on the main thread. It takes over a plain text with the web view's own record beside
+// it. A copy that also holds other forms (a page selection with its markup) is left to the web view
+// while its text fits in one increment, which the toolkit hands over without waiting; a larger one
+// is taken over too, and its other forms are let go.
 bool shell_serves(const ClipboardOffer& offer);
 
+// The web view's record of what a page put on the clipboard beside the text: the page's origin,
+// by which the web view lets that page read its own copy back, and any types of its own.
+inline constexpr std::string_view kWebViewRecord = "org.webkitgtk.WebKit.custom-pasteboard-data";
+
 // What the shell answers for a target an X11 reader asks for.
-enum class ServedForm { targets, utf8, latin1, refused };
+enum class ServedForm { targets, utf8, latin1, web_view_record, refused };
 ServedForm served_form(std::string_view target);
+
+enum class WebViewRecord { absent, kept };
 // The targets the shell offers, in the order it lists them.
-const std::vector<std::string>& offered_targets();
+std::vector<std::string> offered_targets(WebViewRecord record);
 
 // The text in ISO 8859-1, for readers that ask for STRING: a character outside it becomes '?', and
 // so does every byte that is no UTF-8.

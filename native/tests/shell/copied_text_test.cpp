@@ -8,40 +8,44 @@
 namespace quarn::shell {
 namespace {
 
-TEST(ShellServes, APlainTextThisProgramCopiedOnly) {
+TEST(ShellServes, APlainTextThisProgramCopiedAndAnyTextTooLargeForOneIncrement) {
+  const std::vector<std::string> plain = {"text/plain;charset=utf-8", "text/plain"};
+  const std::vector<std::string> with_record = {std::string(kWebViewRecord),
+                                                "text/plain;charset=utf-8", "text/plain"};
+  const std::vector<std::string> with_markup = {std::string(kWebViewRecord), "text/html",
+                                                "text/plain;charset=utf-8"};
+  const std::size_t small = 200;
+  const std::size_t large = kTextPieceBytes + 1;
   struct Case {
     const char* name;
     ClipboardOffer offer;
     bool served;
   };
   const Case cases[] = {
-      {"a text the web view copied", {true, true, {"text/plain;charset=utf-8"}}, true},
-      {"plain text in two character sets",
-       {true, true, {"text/plain;charset=utf-8", "text/plain"}},
-       true},
-      {"a text with no mime type beside its type", {true, true, {}}, true},
-      {"a text beside the web view's own record",
-       {true,
-        true,
-        {"org.webkitgtk.WebKit.custom-pasteboard-data", "text/plain;charset=utf-8", "text/plain"}},
-       true},
+      {"a small text the web view copied", {true, true, small, plain}, true},
+      {"a large text the web view copied", {true, true, large, plain}, true},
+      {"an empty text", {true, true, 0, plain}, true},
+      {"a text with no mime type beside its type", {true, true, small, {}}, true},
+      {"a text beside the web view's own record", {true, true, small, with_record}, true},
       {"another program's copy, or one the shell already serves",
-       {false, true, {"text/plain;charset=utf-8"}},
+       {false, true, large, plain},
        false},
-      {"a copy that holds no text", {true, false, {"image/png"}}, false},
-      {"a page selection with its markup",
-       {true,
-        true,
-        {"org.webkitgtk.WebKit.custom-pasteboard-data", "text/html", "text/plain;charset=utf-8"}},
+      {"a copy that holds no text", {true, false, 0, {"image/png"}}, false},
+      {"a small page selection with its markup", {true, true, small, with_markup}, false},
+      {"a page selection with its markup that fills one increment exactly",
+       {true, true, kTextPieceBytes, with_markup},
        false},
-      {"a text that only looks plain", {true, true, {"text/plainish"}}, false},
+      {"a page selection with its markup, too large for one increment",
+       {true, true, large, with_markup},
+       true},
+      {"a small text that only looks plain", {true, true, small, {"text/plainish"}}, false},
   };
   for (const auto& [name, offer, served] : cases) EXPECT_EQ(shell_serves(offer), served) << name;
 }
 
-TEST(ServedForm, EveryTargetTheShellOffersAndOneItDoesNot) {
+TEST(ServedForm, EveryTargetTheShellOffersAndSomeItDoesNot) {
   struct Case {
-    const char* target;
+    std::string target;
     ServedForm form;
   };
   const Case cases[] = {{"TARGETS", ServedForm::targets},
@@ -49,13 +53,20 @@ TEST(ServedForm, EveryTargetTheShellOffersAndOneItDoesNot) {
                         {"text/plain;charset=utf-8", ServedForm::utf8},
                         {"STRING", ServedForm::latin1},
                         {"TEXT", ServedForm::latin1},
+                        {std::string(kWebViewRecord), ServedForm::web_view_record},
                         {"COMPOUND_TEXT", ServedForm::refused},
                         {"text/html", ServedForm::refused},
                         {"", ServedForm::refused}};
   for (const auto& [target, form] : cases) EXPECT_EQ(served_form(target), form) << target;
-  for (const auto& target : offered_targets()) {
-    EXPECT_NE(served_form(target), ServedForm::refused) << target;
-  }
+}
+
+TEST(OfferedTargets, ListTheWebViewsRecordOnlyWhenItIsKept) {
+  const std::vector<std::string> text_targets = {"TARGETS", "UTF8_STRING",
+                                                 "text/plain;charset=utf-8", "STRING", "TEXT"};
+  std::vector<std::string> with_record = text_targets;
+  with_record.emplace_back(kWebViewRecord);
+  EXPECT_EQ(offered_targets(WebViewRecord::absent), text_targets);
+  EXPECT_EQ(offered_targets(WebViewRecord::kept), with_record);
 }
 
 TEST(Latin1Of, KeepsWhatLatin1HoldsAndMarksTheRest) {
