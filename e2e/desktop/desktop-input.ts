@@ -50,10 +50,28 @@ export async function answerSaveDialog(title: string, path: string, timeoutMs = 
  * user would: opens its location field, types the whole path and presses Enter.
  */
 export async function answerOpenDialog(titlePattern: string, path: string, timeoutMs = 30_000): Promise<void> {
-  await focusedWindow(titlePattern, "file chooser", timeoutMs);
-  await run("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
-  await run("xdotool", ["type", "--delay", "5", path]);
-  await run("xdotool", ["key", "Return"]);
+  // Keys can be lost while the chooser maps, and its location field may take an Enter for its
+  // completion: the path is typed afresh until the chooser closes.
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    await focusedWindow(titlePattern, "file chooser", timeoutMs);
+    await run("xdotool", ["key", "--clearmodifiers", "ctrl+l", "ctrl+a"]);
+    await run("xdotool", ["type", "--delay", "5", path]);
+    await run("xdotool", ["key", "Return"]);
+    if (await closedWithin(titlePattern, 3_000)) return;
+  }
+  const shown = await shownTitles();
+  // A chooser left open is modal and would take every later click in the window.
+  await run("xdotool", ["key", "Escape"]);
+  throw new Error(`the file chooser "${titlePattern}" did not take ${path}; shown: ${shown}`);
+}
+
+async function closedWithin(titlePattern: string, timeoutMs: number): Promise<boolean> {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (!(await shownWindow(titlePattern))) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
 }
 
 /** Presses a key combination (xdotool's names, "ctrl+s") in the shown window whose title matches the pattern. */

@@ -3,14 +3,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Server } from "node:http";
-import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { formatByteSize } from "../../shared/http/byte-size";
 import { largeAnswers, rawViewText, sha256Of, startLargeAnswerServer, type LargeAnswer } from "../browser/harness/large-answer-server";
-import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
-import { rememberedSessionText } from "../browser/harness/session";
 import { answerSaveDialog } from "./desktop-input";
-import { clickButton, clickButtonAsUser, clipboardSha256 } from "./page-actions";
-import { startProgram, stopProgram } from "./program";
+import { chooseBodyView, clickButton, clickButtonAsUser, clipboardSha256, responseAreaShowing, toastAfter as toastAfterAction } from "./page-actions";
+import { startWithCollection, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
 
 /** How long one large answer may take to be read, held and drawn under a loaded machine. */
@@ -25,16 +23,10 @@ let saveFolder: string;
 beforeAll(async () => {
   ({ server, url: urlOf } = await startLargeAnswerServer(answers));
   saveFolder = mkdtempSync(join(tmpdir(), "quarn-large-answers-"));
-  const workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
-  const collectionId = await createCollection(workspace, { name: "Grandes" });
-  for (const answer of answers) await createRequest(workspace, collectionId, { name: answer.name, method: "GET", url: urlOf(answer) });
-  session = await startProgram();
-  await session.waitFor("return document.readyState === 'complete'");
-  await session.execute(`localStorage.setItem("quarnhub-auth", arguments[0]); location.href = "app://localhost/workspace";`, [
-    rememberedSessionText(workspace.session),
-  ]);
-  await clickButton(session, `Abrir ${workspace.workspaceLabel}`);
-  await clickButton(session, "Grandes", "Colecciones");
+  session = await startWithCollection(
+    "Grandes",
+    answers.map((answer) => ({ name: answer.name, url: urlOf(answer) })),
+  );
 }, 180_000);
 
 afterAll(async () => {
@@ -43,26 +35,11 @@ afterAll(async () => {
   if (saveFolder) rmSync(saveFolder, { recursive: true, force: true });
 });
 
-/** The response area's text, or "" while it lacks any of `wanted`. */
-function areaShowing(wanted: string[], timeoutMs = 30_000): Promise<string> {
-  return session.waitFor<string>(
-    `const area = document.querySelector('[aria-label="Respuesta"]');
-     const text = area ? area.textContent : "";
-     return ${JSON.stringify(wanted)}.every((part) => text.includes(part)) ? text : "";`,
-    timeoutMs,
-  );
+function areaShowing(wanted: string[], timeoutMs?: number): Promise<string> {
+  return responseAreaShowing(session, wanted, timeoutMs);
 }
 
-/** Chooses a body view in the "Vista" list as the user does. */
-async function chooseView(view: string): Promise<void> {
-  await session.execute(
-    `const label = [...document.querySelectorAll('[aria-label="Respuesta"] label')].find((candidate) => candidate.textContent.trim() === "Vista");
-     const select = document.getElementById(label.htmlFor);
-     select.value = arguments[0];
-     select.dispatchEvent(new Event("change", { bubbles: true }));`,
-    [view],
-  );
-}
+const chooseView = (view: string) => chooseBodyView(session, view);
 
 /** The text of the element with this role and label inside the body tab, once it holds `wanted`. */
 function labelledShowing(selector: string, wanted: string): Promise<string> {
@@ -74,18 +51,7 @@ function labelledShowing(selector: string, wanted: string): Promise<string> {
   );
 }
 
-const toastWith = (text: string) =>
-  `[...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(${JSON.stringify(text)}))`;
-
-/**
- * Does what shows the toast with this text, once any such toast of an earlier step has gone, and
- * waits until it shows: an earlier one would otherwise stand for this action's.
- */
-async function toastAfter(text: string, action: () => Promise<void>, timeoutMs = 60_000): Promise<void> {
-  await session.waitFor<boolean>(`return !${toastWith(text)};`, timeoutMs);
-  await action();
-  await session.waitFor<boolean>(`return ${toastWith(text)};`, timeoutMs);
-}
+const toastAfter = (text: string, action: () => Promise<void>) => toastAfterAction(session, text, action);
 
 function hexStart(bytes: Buffer): string {
   return [...bytes.subarray(0, 8)].map((byte) => byte.toString(16).padStart(2, "0")).join(" ");

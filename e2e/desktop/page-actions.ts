@@ -37,8 +37,6 @@ export async function clickButtonAsUser(session: WebDriverSession, name: string,
 /**
  * The SHA-256 of the text on the clipboard, read back by the page after a real click (the engine
  * reads the clipboard for a user gesture only) and hashed there: the text may be tens of megabytes.
- * Another program reading a clipboard that large from the window's toolkit under X11 stalls both,
- * so the window reads its own.
  */
 export async function clipboardSha256(session: WebDriverSession, timeoutMs = 60_000): Promise<string> {
   await session.execute(
@@ -63,4 +61,38 @@ export async function clipboardSha256(session: WebDriverSession, timeoutMs = 60_
   );
   await clickAt(20, 20);
   return session.waitFor<string>("return window.__e2eClipboardSha256;", timeoutMs);
+}
+
+/** The response area's text once it holds every one of `wanted`. */
+export function responseAreaShowing(session: WebDriverSession, wanted: string[], timeoutMs = 30_000): Promise<string> {
+  return session.waitFor<string>(
+    `const area = document.querySelector('[aria-label="Respuesta"]');
+     const text = area ? area.textContent : "";
+     return ${JSON.stringify(wanted)}.every((part) => text.includes(part)) ? text : "";`,
+    timeoutMs,
+  );
+}
+
+/** Chooses a body view in the response's "Vista" list as the user does. */
+export async function chooseBodyView(session: WebDriverSession, view: string): Promise<void> {
+  await session.execute(
+    `const label = [...document.querySelectorAll('[aria-label="Respuesta"] label')].find((candidate) => candidate.textContent.trim() === "Vista");
+     const select = document.getElementById(label.htmlFor);
+     select.value = arguments[0];
+     select.dispatchEvent(new Event("change", { bubbles: true }));`,
+    [view],
+  );
+}
+
+const toastWith = (text: string) =>
+  `[...document.querySelectorAll("[data-sonner-toast]")].some((toast) => toast.textContent.includes(${JSON.stringify(text)}))`;
+
+/**
+ * Does what shows the toast with this text, once any such toast of an earlier step has gone, and
+ * waits until it shows: an earlier one would otherwise stand for this action's.
+ */
+export async function toastAfter(session: WebDriverSession, text: string, action: () => Promise<void>, timeoutMs = 60_000): Promise<void> {
+  await session.waitFor<boolean>(`return !${toastWith(text)};`, timeoutMs);
+  await action();
+  await session.waitFor<boolean>(`return ${toastWith(text)};`, timeoutMs);
 }

@@ -10,7 +10,7 @@ export interface LargeAnswer {
 }
 
 /** A JSON array of records just over `size` bytes, every record told apart by its number. */
-function jsonOfAbout(size: number): Buffer {
+export function jsonOfAbout(size: number): Buffer {
   const records: string[] = [];
   let length = 1;
   for (let index = 0; length < size; index += 1) {

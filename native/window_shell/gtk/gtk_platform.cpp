@@ -15,6 +15,7 @@
 
 #include "window_shell/binary_channel.h"
 #include "window_shell/gtk/asset_scheme.h"
+#include "window_shell/gtk/copied_text_server.h"
 #include "window_shell/gtk/failure_view.h"
 #include "window_shell/gtk/gobject_ptr.h"
 #include "window_shell/gtk/web_view.h"
@@ -246,6 +247,7 @@ class GtkPlatform final : public Platform {
     auto& platform = *static_cast<GtkPlatform*>(self);
     try {
       platform.follow_the_pages_dark_theme();
+      platform.copied_text_ = CopiedTextServer::for_display(gdk_display_get_default());
       platform.create_web_context();
       if (platform.menubar_) {
         gtk_application_set_menubar(platform.application_.get(),
@@ -432,6 +434,7 @@ class GtkPlatform final : public Platform {
   GObjectPtr<GtkApplication> application_;
   GObjectPtr<GMenu> menubar_;
   std::vector<std::pair<std::string, std::string>> accelerators_;
+  std::unique_ptr<CopiedTextServer> copied_text_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitNetworkSession> network_session_;
   std::map<std::string, Window> windows_;
