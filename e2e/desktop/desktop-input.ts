@@ -84,4 +84,3 @@ export async function pressKeysIn(titlePattern: string, keys: string): Promise<v
 export async function clickAt(x: number, y: number): Promise<void> {
   await run("xdotool", ["mousemove", String(Math.round(x)), String(Math.round(y)), "click", "1"]);
 }
-
