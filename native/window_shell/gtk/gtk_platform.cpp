@@ -186,6 +186,13 @@ class GtkPlatform final : public Platform {
     g_signal_connect_data(
         window, "close-request", G_CALLBACK(on_close_request), new WindowForget{this, config.label},
         [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
+    // The menu's "Cerrar ventana" ("win.close") closes this window as its close button does.
+    GSimpleAction* close = g_simple_action_new("close", nullptr);
+    g_signal_connect_data(
+        close, "activate", G_CALLBACK(on_close_action), new WindowForget{this, config.label},
+        [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
+    g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(close));
+    g_object_unref(close);
     view->when_page_keeps_failing([this, label = config.label] { show_failure(label); });
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(on_window_destroyed), new WindowForget{this, config.label},
@@ -338,6 +345,12 @@ class GtkPlatform final : public Platform {
     if (forget.platform->quitting_ && all_closed) {
       g_application_quit(G_APPLICATION(forget.platform->application_.get()));
     }
+  }
+
+  static void on_close_action(GSimpleAction* /*action*/, GVariant* /*parameter*/,
+                              gpointer data) noexcept {
+    auto& forget = *static_cast<WindowForget*>(data);
+    forget.platform->ask_page_to_close(forget.label);
   }
 
   static gboolean on_close_request(GtkWindow* /*window*/, gpointer data) noexcept {
