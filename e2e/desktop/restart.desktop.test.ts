@@ -40,26 +40,31 @@ for (const journey of journeysFor(restartJourneys, "desktop")) {
   });
 }
 
-test("Ctrl+Q still ends the program when its page process does not answer", async () => {
+test.each([
+  { name: "Ctrl+Q (Salir)", keys: "ctrl+q", page: "answers" },
+  { name: "Ctrl+W (Cerrar ventana)", keys: "ctrl+w", page: "answers" },
+  { name: "Ctrl+Q (Salir)", keys: "ctrl+q", page: "does not answer" },
+  { name: "Ctrl+W (Cerrar ventana)", keys: "ctrl+w", page: "does not answer" },
+])("$name closes the window and ends the program while its page process $page", async ({ keys, page }) => {
   const program = await startDrawn();
   const workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
-  await createCollection(workspace, { name: "Colgada" });
+  await createCollection(workspace, { name: "Cierre" });
   const driver = new DesktopDriver(program);
   // An open draft: the page then has its own say when it is left, which a hung page never gives.
   await driver.storeAndOpen("quarnhub-auth", rememberedSessionText(workspace.session), "/workspace");
-  await openInWorkspace(driver, workspace, "Colgada");
+  await openInWorkspace(driver, workspace, "Cierre");
   await driver.click({ css: 'nav button[title="Crear nuevo request en esta colección"]' });
   await driver.waitFor("return document.querySelector('#rb-url') !== null;");
-  const [page] = descendantsNamed(program.pid, "WebKitWebProcess");
-  expect(page).toBeDefined();
-  process.kill(page!, "SIGSTOP");
+  const [pageProcess] = descendantsNamed(program.pid, "WebKitWebProcess");
+  expect(pageProcess).toBeDefined();
+  if (page === "does not answer") process.kill(pageProcess!, "SIGSTOP");
   try {
     const asked = Date.now();
-    await pressKeysIn("^Quarn Hub$", "ctrl+q");
+    await pressKeysIn("^Quarn Hub$", keys);
     while (isRunning(program.pid) && Date.now() - asked < 10_000) await new Promise((resolve) => setTimeout(resolve, 100));
     expect(isRunning(program.pid)).toBe(false);
   } finally {
-    process.kill(page!, "SIGKILL");
+    if (isRunning(pageProcess!)) process.kill(pageProcess!, "SIGKILL");
     await program.stop();
   }
 });
