@@ -108,8 +108,9 @@ function CollectionChildren(props: CollectionRowProps) {
  * thousands of requests draws only the few dozen rows around the view.
  */
 function ExpandedChildren(props: CollectionRowProps) {
-  const [ref, near] = useNearTreeViewport();
   const rowCount = props.drafts.length + (props.requests?.length ?? 0);
+  // Rows already drawn stay through a change of their number; an empty block is placed anew.
+  const [ref, near] = useNearTreeViewport(rowCount === 0 ? "empty" : "rows");
   return (
     <div ref={ref} className="ml-[9px] border-l border-white/[0.07] pl-2">
       {near || rowCount === 0 ? <CollectionChildren {...props} /> : <div aria-hidden style={{ height: rowCount * ROW_PITCH_PX - 1 }} />}
