@@ -13,12 +13,18 @@ const selectedLook = {
 const rowBase = "group/row relative flex items-center gap-0.5 rounded-md pr-1 transition-colors";
 
 /**
+ * A fixed row's height, and the browser told that it is so: a row away from the screen skips its
+ * style, layout and paint until it comes near, yet stays in the page for keyboards and screen readers.
+ */
+const fixedRowHeight = "h-7 [content-visibility:auto] [contain-intrinsic-size:auto_28px]";
+
+/**
  * A row of the tree: a hover tint, and the selected look while it names what the page shows. Rows
  * of requests have a fixed height, so a collection knows its height before they are drawn. Plain
  * joining: thousands of rows ask for it, and its parts never conflict.
  */
 export function treeRowClass(selected = false, look: keyof typeof selectedLook = "strong", height: "fixed" | "grow" = "grow"): string {
-  return `${rowBase} ${height === "fixed" ? "h-7" : "min-h-7"} ${selected ? selectedLook[look] : "hover:bg-white/[0.045]"}`;
+  return `${rowBase} ${height === "fixed" ? fixedRowHeight : "min-h-7"} ${selected ? selectedLook[look] : "hover:bg-white/[0.045]"}`;
 }
 
 /** The height a fixed tree row takes with the gap after it. */
@@ -27,9 +33,11 @@ export const ROW_PITCH_PX = 29;
 /** The controls that only show while the pointer is over the row or the keyboard is inside it. */
 export const revealOnRowHover = "opacity-0 group-hover/row:opacity-100 group-has-focus-visible/row:opacity-100 focus-visible:opacity-100";
 
+// The ring drawn inside: a fixed row clips what its buttons paint beyond it, and this one fills its height.
 export const rowLabelButtonClass = cn(
   "flex min-w-0 flex-1 items-center gap-2 self-stretch rounded-md px-1 text-left text-[13px] text-foreground/90",
   focusRing,
+  "focus-visible:ring-inset",
 );
 
 /** The shapes of tree-icons.css. */
