@@ -24,9 +24,18 @@ export function askTreeWatch(probe: DrawnProbe): void {
   window.sessionStorage.setItem(WATCH_KEY, JSON.stringify(probe));
 }
 
+/** What the document before asked this one to watch; nothing in a document without storage (the bare window's blank page). */
+function askedWatch(): string | null {
+  try {
+    return window.sessionStorage.getItem(WATCH_KEY);
+  } catch {
+    return null;
+  }
+}
+
 /** At document start: when the document before asked for it, watches this one's tree and its main thread. */
 export function watchTreeFromStart(): void {
-  const asked = window.sessionStorage.getItem(WATCH_KEY);
+  const asked = askedWatch();
   if (asked === null) return;
   window.sessionStorage.removeItem(WATCH_KEY);
   const stop = watchResponsiveness();
