@@ -16,7 +16,7 @@ const rowBase = "group/row relative flex items-center gap-0.5 rounded-md pr-1 tr
  * A fixed row's height, and the browser told that it is so: a row away from the screen skips its
  * style, layout and paint until it comes near, yet stays in the page for keyboards and screen readers.
  */
-const fixedRowHeight = "h-7 [content-visibility:auto] [contain-intrinsic-size:auto_28px]";
+const fixedRowHeight = "h-7 [content-visibility:auto] [contain-intrinsic-height:auto_28px]";
 
 /**
  * A row of the tree: a hover tint, and the selected look while it names what the page shows. Rows
