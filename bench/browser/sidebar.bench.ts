@@ -6,15 +6,16 @@ import { join } from "node:path";
 import type { Browser, Page } from "@playwright/test";
 import { apiBaseUrl, test } from "../../e2e/browser/fixtures";
 import { freePort } from "../../e2e/browser/harness/free-port";
-import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../../e2e/browser/harness/seed";
+import { signUpWithWorkspace, type SeededWorkspace } from "../../e2e/browser/harness/seed";
 import { serveSite } from "../../e2e/browser/harness/static-site";
 import { pageFailure, withDeadline } from "./deadline";
 import { runCount, spread, verdict } from "./figures";
+import { seedLargeWorkspace, sessionReturningTo } from "./large-workspace";
+import { emptyNoteProbe, installDrawnProbe, LARGE_WORKSPACE, lastRowProbe, TREE, type DrawnProbe, type ProbeWindow } from "./tree-probe";
 
-const COLLECTIONS = 100;
-const REQUESTS_PER_COLLECTION = 20;
+const COLLECTIONS = LARGE_WORKSPACE.collections;
+const REQUESTS_PER_COLLECTION = LARGE_WORKSPACE.requestsPerCollection;
 const RUNS = runCount(5);
-const SEED_PARALLEL = 16;
 const TARGET_DRAWN_MS = 900;
 const TARGET_EMPTY_MS = 400;
 const TARGET_SCROLL_BLOCK_MS = 100;
@@ -27,119 +28,12 @@ const SCROLL_STEP_PX = 600;
 const OTHER_SOURCE = process.env.QUARN_BENCH_OTHER_SOURCE;
 const BUILD_LIMIT_MS = 300_000;
 
-/** Runs the jobs with at most `limit` of them at a time. */
-async function inParallel<T>(items: readonly T[], limit: number, job: (item: T) => Promise<unknown>): Promise<void> {
-  let next = 0;
-  const worker = async () => {
-    while (next < items.length) {
-      const item = items[next] as T;
-      next += 1;
-      await job(item);
-    }
-  };
-  await Promise.all(Array.from({ length: limit }, worker));
-}
-
-async function seedLargeWorkspace(workspace: SeededWorkspace): Promise<void> {
-  const collectionIds: string[] = [];
-  // Collections one after another, so their positions follow their numbers.
-  for (let index = 1; index <= COLLECTIONS; index += 1) {
-    collectionIds.push(await createCollection(workspace, { name: `Colección ${index}` }));
-  }
-  const requests = collectionIds.flatMap((collectionId, collectionIndex) =>
-    Array.from({ length: REQUESTS_PER_COLLECTION }, (_, requestIndex) => ({ collectionId, collectionIndex, requestIndex })),
-  );
-  // The requests of one collection go in order (their positions), the collections side by side.
-  const byCollection = collectionIds.map((collectionId) => requests.filter((entry) => entry.collectionId === collectionId));
-  await inParallel(byCollection, SEED_PARALLEL, async (list) => {
-    for (const { collectionId, collectionIndex, requestIndex } of list) {
-      await createRequest(workspace, collectionId, {
-        name: `Request ${collectionIndex + 1}-${requestIndex + 1}`,
-        method: ["GET", "POST", "PUT", "PATCH", "DELETE"][requestIndex % 5],
-        url: `https://api.test/${collectionIndex}/${requestIndex}`,
-      });
-    }
-  });
-}
-
-const TREE = 'nav[aria-label="Navegación del workspace"]';
-/** The sidebar's error line: a tree or list that failed to load, after which the awaited row never comes. */
-const ERROR_LINE = 'aside [role="alert"]';
-
-interface DrawnProbe {
-  selector: string;
-  /** The text the element must hold, when given. */
-  text?: string;
-  /** Keeps the tree scrolled to its end, as a user looking for its last row would: it draws only the rows near its view. */
-  atTreeEnd: boolean;
-  failSelector: string;
-}
-
-interface ProbeWindow {
-  __drawn: Promise<number>;
-  __longTasks: { start: number; duration: number }[];
-}
-
-/**
- * Runs in the page before its own scripts, in every document the page loads: resolves `__drawn` with
- * the time from the navigation's start until the element is there and two more frames are drawn, or
- * rejects at once when the error line appears. It reads the tree's height only in a resize
- * observer's callback, which runs after the browser's own layout, so the bench forces no layout of
- * its own inside the time it measures.
- */
-function installDrawnProbe(probe: DrawnProbe & { tree: string }) {
-  const probeWindow = window as unknown as ProbeWindow;
-  const tasks: ProbeWindow["__longTasks"] = [];
-  probeWindow.__longTasks = tasks;
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) tasks.push({ start: entry.startTime, duration: entry.duration });
-  }).observe({ type: "longtask", buffered: true });
-
-  probeWindow.__drawn = new Promise<number>((resolve, reject) => {
-    let tree: Element | null = null;
-    let settled = false;
-    const watched = new WeakSet<Element>();
-    const resized = new ResizeObserver(() => {
-      if (tree && !settled) tree.scrollTop = tree.scrollHeight;
-    });
-    const present = () =>
-      [...document.querySelectorAll(probe.selector)].some((element) => probe.text === undefined || element.textContent === probe.text);
-    const mutations = new MutationObserver(() => {
-      if (settled) return;
-      const failed = document.querySelector(probe.failSelector);
-      if (failed) {
-        settled = true;
-        reject(new Error(`the page shows the error "${failed.textContent ?? ""}"`));
-        return;
-      }
-      if (probe.atTreeEnd) {
-        tree = document.querySelector(probe.tree);
-        for (const child of tree?.children ?? []) {
-          if (watched.has(child)) continue;
-          watched.add(child);
-          resized.observe(child);
-        }
-      }
-      if (!present()) return;
-      settled = true;
-      mutations.disconnect();
-      resized.disconnect();
-      requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
-    });
-    mutations.observe(document, { childList: true, subtree: true, characterData: true });
-  });
-}
-
 /** A fresh context whose pages open the workspace used last straight away, with the probe installed for `probe`. */
 async function pageReturningTo(browser: Browser, siteUrl: string, workspace: SeededWorkspace, probe: DrawnProbe): Promise<Page> {
   const context = await browser.newContext({ baseURL: siteUrl, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
-  const envelope = {
-    state: { token: workspace.session.token, user: workspace.session.user, rememberMe: true, lastActiveWorkspaceId: workspace.workspaceId },
-    version: 0,
-  };
-  await page.addInitScript((text) => window.localStorage.setItem("quarnhub-auth", text), JSON.stringify(envelope));
-  await page.addInitScript(installDrawnProbe, { ...probe, tree: TREE });
+  await page.addInitScript((text) => window.localStorage.setItem("quarnhub-auth", text), sessionReturningTo(workspace));
+  await page.addInitScript(installDrawnProbe, probe);
   return page;
 }
 
@@ -282,8 +176,6 @@ test("sidebar with 100 collections of 20 requests: time to the last row, longest
   await seedLargeWorkspace(large);
   const seedSeconds = (Date.now() - seedStarted) / 1000;
 
-  const lastRow: DrawnProbe = { selector: `[aria-label="Request ${COLLECTIONS}-${REQUESTS_PER_COLLECTION}"]`, atTreeEnd: true, failSelector: ERROR_LINE };
-  const emptyNote: DrawnProbe = { selector: `${TREE} p`, text: "Sin colecciones", atTreeEnd: false, failSelector: ERROR_LINE };
   const other = OTHER_SOURCE ? await serveOtherSite(OTHER_SOURCE) : null;
   const sites = [siteFigures("this build", process.env.E2E_SITE_URL ?? ""), ...(other ? [siteFigures(`the build of ${OTHER_SOURCE}`, other.url)] : [])];
   const [own, theirs] = sites as [SiteFigures, SiteFigures | undefined];
@@ -292,8 +184,8 @@ test("sidebar with 100 collections of 20 requests: time to the last row, longest
     // The roads and sites take turns, so all are measured across the same stretch of machine load.
     for (let run = 0; run < RUNS; run += 1) {
       for (const site of sites) {
-        await measureRoad(browser, site.url, empty, emptyNote, site.baseline);
-        await measureRoad(browser, site.url, large, lastRow, site.full, async (page, failure) => {
+        await measureRoad(browser, site.url, empty, emptyNoteProbe, site.baseline);
+        await measureRoad(browser, site.url, large, lastRowProbe, site.full, async (page, failure) => {
           site.scrollBlocks.push(await longestTaskWhileScrolling(page, failure));
         });
       }

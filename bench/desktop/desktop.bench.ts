@@ -12,6 +12,8 @@ import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test, type Browser, type Page } from "@playwright/test";
 import { largeJson, startLargeJsonServer } from "../browser/large-json-server";
+import { seedLargeWorkspace, sessionReturningTo } from "../browser/large-workspace";
+import { emptyNoteProbe, lastRowProbe, type DrawnProbe } from "../browser/tree-probe";
 import { startBackendProxy } from "../../e2e/desktop/backend-proxy";
 import { startBackend, type RunningBackend } from "../../e2e/browser/harness/backend-server";
 import { freePort } from "../../e2e/browser/harness/free-port";
@@ -19,6 +21,7 @@ import { createCollection, createRequest, signUpWithWorkspace, type SeededWorksp
 import { storeSession } from "../../e2e/browser/harness/session";
 import { serveSite } from "../../e2e/browser/harness/static-site";
 import type { Responsiveness, SendFigures, ViewFigures, ViewMarks } from "./page/send-road";
+import type { TreeFigures } from "./page/tree-road";
 import { command, valueOf, waitForProbe } from "./probe-channel";
 import { launchWithProbe, processTree, resetPeakRss, statusKib, stopLaunched, treeMemory, type Launched, type ProcessMemory } from "./processes";
 import { runCount, spread, verdict, type JudgedOn } from "./spread";
@@ -41,9 +44,13 @@ function requiredFile(name: string): string {
 const SIZES_MB = [1, 10, 50] as const;
 const ROAD_RUNS = runCount("QUARN_BENCH_RUNS", 3);
 const START_RUNS = runCount("QUARN_BENCH_START_RUNS", 5);
+const TREE_RUNS = runCount("QUARN_BENCH_TREE_RUNS", 5);
 const SETTLE_MS = Number(env.QUARN_BENCH_SETTLE_MS ?? 3_000);
-/** "road" (the click road, the reads and their memory) and "start" (start-up and memory after it). */
-const SECTIONS = new Set((env.QUARN_BENCH_SECTIONS ?? "road,start").split(","));
+/**
+ * "road" (the click road, the reads and their memory), "sidebar" (opening the workspace of 100
+ * collections × 20 requests, and an empty one) and "start" (start-up and memory after it).
+ */
+const SECTIONS = new Set((env.QUARN_BENCH_SECTIONS ?? "road,sidebar,start").split(","));
 /** The longest any single wait may take before the run ends with an error. */
 const WAIT_LIMIT_MS = 120_000;
 const LAUNCH_LIMIT_MS = 60_000;
@@ -56,6 +63,9 @@ const TARGETS = {
   readGap50Ms: { desktop: 100, chromium: 150 },
   switchGapMs: { desktop: 100, chromium: 100 },
   scrollGapMs: { desktop: 100, chromium: 100 },
+  treeDrawnMs: { desktop: 900, chromium: 900 },
+  emptyNoteMs: { desktop: 400, chromium: 400 },
+  treeBlockMs: { desktop: 100, chromium: 100 },
   curlRatio: 10,
   paintRatio: 1.15,
 };
@@ -131,13 +141,18 @@ async function openDesktopWorkspace(program: Launched, seeded: Seeded): Promise<
  * address; the site and the JSON server it reaches direct. Chromium would bypass any proxy for
  * loopback addresses, so that rule is taken away first.
  */
-async function openChromiumWorkspace(browser: Browser, siteUrl: string, probeScript: string, seeded: Seeded, roads: Roads): Promise<Page> {
+async function chromiumPage(browser: Browser, siteUrl: string, probeScript: string, roads: Roads): Promise<Page> {
   const direct = [siteUrl, roads.jsonUrl].map((url) => new URL(url).host);
   const context = await browser.newContext({ proxy: { server: roads.proxyUrl, bypass: ["<-loopback>", ...direct].join(";") } });
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT_LIMIT_MS);
-  await storeSession(page, seeded.workspace.session);
   await page.addInitScript({ path: probeScript });
+  return page;
+}
+
+/** Opens the road's collection in Chromium's page, from the start screen as in the desktop window. */
+async function openChromiumWorkspace(page: Page, siteUrl: string, seeded: Seeded): Promise<Page> {
+  await storeSession(page, seeded.workspace.session);
   await page.goto(`${siteUrl}/workspace`);
   await withDeadline(
     page.evaluate(({ label, limitMs }) => window.__quarnBenchRoad!.openCollection(label, "Banco", limitMs), {
@@ -333,6 +348,86 @@ function reportRoad(figures: RoadFigures, runs: number): void {
   if (last) console.log(`    PSS once drawn (last run)  ${describeMemory(last.after)}`);
 }
 
+// ---- opening the workspace: the sidebar's tree in the desktop window and in Chromium --------------
+
+interface TreeWorkspaces {
+  large: SeededWorkspace;
+  empty: SeededWorkspace;
+}
+
+async function seedTreeWorkspaces(apiBaseUrl: string): Promise<TreeWorkspaces> {
+  const large = await withDeadline(signUpWithWorkspace(apiBaseUrl), WAIT_LIMIT_MS, "signing up");
+  const empty = await withDeadline(signUpWithWorkspace(apiBaseUrl), WAIT_LIMIT_MS, "signing up");
+  await withDeadline(seedLargeWorkspace(large), WAIT_LIMIT_MS * 5, "seeding the large workspace");
+  return { large, empty };
+}
+
+const SESSION_KEY = "quarnhub-auth";
+
+/** One opening in the desktop window: a page load of /workspace as the workspace's user, watched from its start. */
+async function openTreeInDesktop(program: Launched, workspace: SeededWorkspace, probe: DrawnProbe): Promise<TreeFigures> {
+  await command(program, { kind: "sign-in", storageKey: SESSION_KEY, storedValue: sessionReturningTo(workspace), path: "app://localhost/workspace", watchTree: probe }, WAIT_LIMIT_MS);
+  return command<TreeFigures>(program, { kind: "tree-drawn", limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS + 5_000);
+}
+
+/** The same in Chromium: the session and the watch stored by the page before, then a page load. */
+async function openTreeInChromium(page: Page, siteUrl: string, workspace: SeededWorkspace, probe: DrawnProbe): Promise<TreeFigures> {
+  await withDeadline(
+    page.evaluate(({ key, value, probe }) => {
+      window.localStorage.setItem(key, value);
+      window.__quarnBenchRoad!.askTreeWatch(probe);
+    }, { key: SESSION_KEY, value: sessionReturningTo(workspace), probe }),
+    WAIT_LIMIT_MS,
+    "asking Chromium's page to watch its tree",
+  );
+  await withDeadline(page.goto(`${siteUrl}/workspace`), WAIT_LIMIT_MS, "loading /workspace in Chromium");
+  return withDeadline(
+    page.evaluate((limitMs) => window.__quarnBenchRoad!.treeDrawn(limitMs), WAIT_LIMIT_MS),
+    WAIT_LIMIT_MS + 5_000,
+    "the tree drawn in Chromium",
+  );
+}
+
+interface TreeRoads {
+  large: Record<Engine, TreeFigures[]>;
+  empty: Record<Engine, TreeFigures[]>;
+  /** The machine's one-minute load at each run's start. */
+  loads: number[];
+}
+
+/**
+ * Every opening is a page load in a window that has shown the pages before, in both engines (the
+ * desktop window's one web view, one Chromium context): the figures are a returning user's, the
+ * first opening of each engine is not counted.
+ */
+async function measureTreeRoads(program: Launched, chromium: Page, siteUrl: string, workspaces: TreeWorkspaces): Promise<TreeRoads> {
+  const roads: TreeRoads = { large: { desktop: [], chromium: [] }, empty: { desktop: [], chromium: [] }, loads: [] };
+  await openTreeInDesktop(program, workspaces.large, lastRowProbe);
+  await openTreeInChromium(chromium, siteUrl, workspaces.large, lastRowProbe);
+  for (let run = 0; run < TREE_RUNS; run += 1) {
+    roads.loads.push(loadavg()[0]!);
+    roads.large.desktop.push(await openTreeInDesktop(program, workspaces.large, lastRowProbe));
+    roads.large.chromium.push(await openTreeInChromium(chromium, siteUrl, workspaces.large, lastRowProbe));
+    roads.empty.desktop.push(await openTreeInDesktop(program, workspaces.empty, emptyNoteProbe));
+    roads.empty.chromium.push(await openTreeInChromium(chromium, siteUrl, workspaces.empty, emptyNoteProbe));
+  }
+  return roads;
+}
+
+function reportTreeRoads(roads: TreeRoads): void {
+  const of = (figures: Record<Engine, TreeFigures[]>, pick: (entry: TreeFigures) => number) => ({
+    desktop: figures.desktop.map(pick),
+    chromium: figures.chromium.map(pick),
+  });
+  console.log(`\n(5) opening /workspace, returning to the workspace used last, ${TREE_RUNS} runs, desktop and Chromium alternated`);
+  console.log(`    (from the navigation's start; one-minute load at the runs' start ${spread(roads.loads, "", 1).trimEnd()})`);
+  row("100 × 20 → last row drawn", of(roads.large, (entry) => entry.drawnMs), TARGETS.treeDrawnMs, "median");
+  row("  longest main-thread block", of(roads.large, (entry) => entry.longestBlockMs), TARGETS.treeBlockMs, "worst");
+  row("  longest frame gap", of(roads.large, (entry) => entry.longestFrameGapMs), null, "worst");
+  row("empty → its note drawn", of(roads.empty, (entry) => entry.drawnMs), TARGETS.emptyNoteMs, "median");
+  row("  longest main-thread block", of(roads.empty, (entry) => entry.longestBlockMs), null, "worst");
+}
+
 // ---- start-up and memory after start --------------------------------------------------------------
 
 interface StartFigures {
@@ -408,25 +503,46 @@ test("desktop benchmarks", async ({ browser }) => {
   let backend: RunningBackend | null = null;
   let proxy: Awaited<ReturnType<typeof startBackendProxy>> | null = null;
   try {
-    if (SECTIONS.has("road")) try {
+    if (SECTIONS.has("road") || SECTIONS.has("sidebar")) {
       // A back end on a free port, reached through a proxy at the address the pages were built with.
       const backendUrl = `http://127.0.0.1:${await freePort()}`;
       backend = await startBackend(projectRoot, Number(new URL(backendUrl).port), join(folder, "backend.sqlite"));
       proxy = await startBackendProxy(pagesBackendUrl, backendUrl);
       const proxyAddress = proxy.address();
       const proxyUrl = `http://127.0.0.1:${typeof proxyAddress === "object" && proxyAddress ? proxyAddress.port : 0}`;
-      const seeded = await seedRequests(backendUrl, json.url);
-      const launched = launchWithProbe(program, probeLibrary, probeScript, { QUARN_BENCH_HTTP_PROXY: proxyUrl });
-      try {
-        const binaryChannel = await openDesktopWorkspace(launched, seeded);
-        const chromium = await openChromiumWorkspace(browser, siteUrl, probeScript, seeded, { proxyUrl, jsonUrl: json.url });
-        reportRoad(await measureRoad(launched, chromium, seeded, binaryChannel), ROAD_RUNS);
-        await chromium.context().close();
-      } finally {
-        await stopLaunched(launched);
+      const roads = { proxyUrl, jsonUrl: json.url };
+      /** Runs `work` with the program started for the roads and a Chromium page beside it, and closes both. */
+      const besideChromium = async (work: (launched: Launched, chromium: () => Promise<Page>) => Promise<void>) => {
+        const launched = launchWithProbe(program, probeLibrary, probeScript, { QUARN_BENCH_HTTP_PROXY: proxyUrl });
+        let page: Page | null = null;
+        try {
+          await work(launched, async () => (page = await chromiumPage(browser, siteUrl, probeScript, roads)));
+        } finally {
+          await (page as Page | null)?.context().close();
+          await stopLaunched(launched);
+        }
+      };
+      if (SECTIONS.has("road")) try {
+        const seeded = await seedRequests(backendUrl, json.url);
+        await besideChromium(async (launched, chromium) => {
+          const binaryChannel = await openDesktopWorkspace(launched, seeded);
+          const page = await openChromiumWorkspace(await chromium(), siteUrl, seeded);
+          reportRoad(await measureRoad(launched, page, seeded, binaryChannel), ROAD_RUNS);
+        });
+      } catch (error) {
+        failed("the click road and the reads", error);
       }
-    } catch (error) {
-      failed("the click road and the reads", error);
+      if (SECTIONS.has("sidebar")) try {
+        const workspaces = await seedTreeWorkspaces(backendUrl);
+        await besideChromium(async (launched, chromium) => {
+          await waitForProbe(launched, "the first paint", LAUNCH_LIMIT_MS, (lines) => valueOf(lines, "first_paint_ms") !== undefined);
+          const page = await chromium();
+          await withDeadline(page.goto(`${siteUrl}/`), WAIT_LIMIT_MS, "loading the landing page in Chromium");
+          reportTreeRoads(await measureTreeRoads(launched, page, siteUrl, workspaces));
+        });
+      } catch (error) {
+        failed("opening the workspace", error);
+      }
     }
     if (SECTIONS.has("start")) try {
       await startUp(program, bare, probeLibrary, probeScript);

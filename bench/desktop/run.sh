@@ -2,16 +2,18 @@
 # Desktop benchmarks of the shipped program (the release build in native/build, with its pages built
 # as scripts/run builds them): click "Enviar" → pretty view drawn for 1, 10 and 50 MB of JSON, beside
 # Chromium, with the longest frame gap and main-thread block meanwhile; the 50 MB answer's other views
-# and its raw view scrolled to the end; 50 MB through quarnFetch against curl; first paint and memory
-# against a bare WebKitGTK window. Runs alternate, figures are min / median / max. A missed target is
+# and its raw view scrolled to the end; 50 MB through quarnFetch against curl; opening /workspace
+# with 100 collections × 20 requests until its last row is drawn, and an empty workspace until its
+# note is, with the longest block meanwhile, beside Chromium; first paint and memory against a bare
+# WebKitGTK window. Runs alternate, figures are min / median / max. A missed target is
 # a figure; a measured road that fails ends the run with its reason and a non-zero status.
 #   bench/desktop/run.sh            builds what ships and the bench's own pieces, then runs inside a
 #                                   private D-Bus session and a virtual display (a broken session bus
 #                                   can make WebKit turn its sandbox off, so never on the bare bus)
 # The bench starts the back end on a free port with a temporary database; the pages reach it at the
 # address they were built with through the desktop tests' proxy, so nothing is rebuilt for the bench.
-# QUARN_BENCH_RUNS (3) and QUARN_BENCH_START_RUNS (5), never below 3, and QUARN_BENCH_SETTLE_MS
-# change the runs; QUARN_BENCH_SECTIONS=road or =start runs one part only.
+# QUARN_BENCH_RUNS (3), QUARN_BENCH_TREE_RUNS (5) and QUARN_BENCH_START_RUNS (5), never below 3, and
+# QUARN_BENCH_SETTLE_MS change the runs; QUARN_BENCH_SECTIONS (road,sidebar,start) names the parts run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

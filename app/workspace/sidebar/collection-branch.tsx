@@ -1,4 +1,3 @@
-import { Folder, FolderOpen } from "lucide-react";
 import { memo, useCallback, type MouseEvent } from "react";
 import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
@@ -12,7 +11,7 @@ import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
 import { LazyRequestsLoader } from "./lazy-requests-loader";
 import { DraftRow, RequestRow } from "./request-rows";
 import type { SidebarListsStore } from "./sidebar-lists";
-import { AddButton, ExpandChevron, MoveArrows, revealOnRowHover, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeFailure, TreeNote, treeRowClass } from "./tree-parts";
+import { addButton, expandChevron, moveArrows, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeFailure, TreeNote, treeIconClass, treeRowClass } from "./tree-parts";
 import { useNearTreeViewport } from "./tree-viewport";
 
 /** What a collection row does; the shell keeps these the same from one render to the next. */
@@ -109,14 +108,17 @@ function CollectionChildren(props: CollectionRowProps) {
  * thousands of requests draws only the few dozen rows around the view.
  */
 function ExpandedChildren(props: CollectionRowProps) {
-  const [ref, near] = useNearTreeViewport();
   const rowCount = props.drafts.length + (props.requests?.length ?? 0);
+  // Rows already drawn stay through a change of their number; an empty block is placed anew.
+  const [ref, near] = useNearTreeViewport(rowCount === 0 ? "empty" : "rows");
   return (
     <div ref={ref} className="ml-[9px] border-l border-white/[0.07] pl-2">
       {near || rowCount === 0 ? <CollectionChildren {...props} /> : <div aria-hidden style={{ height: rowCount * ROW_PITCH_PX - 1 }} />}
     </div>
   );
 }
+
+const collectionNameClass = cn(rowLabelButtonClass, "font-medium");
 
 function CollectionRowView(props: CollectionRowProps) {
   const { workspaceId, collection, requests, expanded, selected, handlers } = props;
@@ -130,7 +132,6 @@ function CollectionRowView(props: CollectionRowProps) {
     handlers.onSelectSidebarCollection(workspaceId, collection.id);
     if (!requestsLoaded) handlers.loadRequestsForCollection(workspaceId, collection.id);
   };
-  const FolderIcon = expanded ? FolderOpen : Folder;
 
   return (
     <li>
@@ -142,29 +143,29 @@ function CollectionRowView(props: CollectionRowProps) {
         loadRequestsForCollection={handlers.loadRequestsForCollection}
       />
       <div className={treeRowClass(selected, "soft", "fixed")}>
-        <ExpandChevron expanded={expanded} label={expanded ? "Contraer colección" : "Expandir colección"} onToggle={toggle} />
+        {expandChevron(expanded, expanded ? "Contraer colección" : "Expandir colección", toggle)}
         <button
           type="button"
           aria-current={selected || undefined}
-          className={cn(rowLabelButtonClass, "font-medium")}
+          className={collectionNameClass}
           onClick={select}
           onContextMenu={(event) => handlers.onCollectionContextMenu(event, workspaceId, collection)}
         >
-          <FolderIcon aria-hidden className={cn("size-3.5 shrink-0", selected ? "text-primary" : "text-amber-300/70")} />
+          <span aria-hidden className={`${treeIconClass(expanded ? "folder-open" : "folder")} ${selected ? "text-primary" : "text-amber-300/70"}`} />
           <span className="truncate">{collection.name}</span>
         </button>
-        <MoveArrows
-          upLabel="Subir colección"
-          downLabel="Bajar colección"
-          isFirst={props.isFirst}
-          isLast={props.isLast}
-          onMove={(direction) => props.onMoveCollection(collection.id, direction)}
-        />
-        <AddButton
-          title="Crear nuevo request en esta colección"
-          className={revealOnRowHover}
-          onClick={() => handlers.onNewRequestInCollection(workspaceId, collection.id)}
-        />
+        {moveArrows({
+          upLabel: "Subir colección",
+          downLabel: "Bajar colección",
+          isFirst: props.isFirst,
+          isLast: props.isLast,
+          onMove: (direction) => props.onMoveCollection(collection.id, direction),
+        })}
+        {addButton({
+          title: "Crear nuevo request en esta colección",
+          onClick: () => handlers.onNewRequestInCollection(workspaceId, collection.id),
+          revealed: true,
+        })}
       </div>
       {expanded ? <ExpandedChildren {...props} /> : null}
     </li>

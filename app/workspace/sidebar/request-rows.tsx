@@ -1,13 +1,12 @@
-import { Trash2, X } from "lucide-react";
 import { memo, type MouseEvent } from "react";
 import type { StoredRequest } from "@/shared/request/request-types";
 import type { RequestDraft } from "@/shared/stores/request-drafts-store";
-import { cn } from "@/ui/cn";
 import { methodPillClass } from "./method-pill-class";
 import { RequestStatusDots } from "./request-status-dots";
-import { IconButton, MoveArrows, revealOnRowHover, rowLabelButtonClass, treeRowClass } from "./tree-parts";
+import { moveArrows, rowLabelButtonClass, treeIconButton, treeRowClass } from "./tree-parts";
 
-function MethodPill({ method }: { method: string }) {
+/** The method label; a plain element, as every row draws one. */
+function methodPill(method: string) {
   return (
     <span aria-hidden className={`w-10 shrink-0 font-mono text-[10px] font-semibold tracking-wide ${methodPillClass(method)}`}>
       {method}
@@ -36,13 +35,11 @@ export const DraftRow = memo(function DraftRow({ workspaceId, collectionId, draf
         className={rowLabelButtonClass}
         onClick={() => onSelectDraft(workspaceId, collectionId, draft.id)}
       >
-        <MethodPill method={draft.snapshot.method || "GET"} />
+        {methodPill(draft.snapshot.method || "GET")}
         <span className="truncate italic text-foreground/80">{title}</span>
         <RequestStatusDots dirtyKey={`draft:${draft.id}`} />
       </button>
-      <IconButton title="Cerrar borrador" aria-label="Cerrar borrador" className={cn(revealOnRowHover, "hover:text-foreground")} onClick={() => onDismissDraft(draft.id)}>
-        <X aria-hidden />
-      </IconButton>
+      {treeIconButton({ icon: "close", label: "Cerrar borrador", onClick: () => onDismissDraft(draft.id), revealed: true })}
     </li>
   );
 });
@@ -75,27 +72,26 @@ export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
         className={rowLabelButtonClass}
         onClick={() => props.onSelectSidebarRequest(workspaceId, collectionId, request.id)}
       >
-        <MethodPill method={request.method} />
+        {methodPill(request.method)}
         <span className="truncate">{request.name}</span>
         <RequestStatusDots dirtyKey={request.id} />
       </button>
-      <MoveArrows
-        upLabel="Subir request"
-        downLabel="Bajar request"
-        upTitle="Subir en la lista"
-        downTitle="Bajar en la lista"
-        isFirst={props.isFirst}
-        isLast={props.isLast}
-        onMove={(direction) => props.onMoveRequest(request.id, direction)}
-      />
-      <IconButton
-        title="Eliminar request"
-        aria-label="Eliminar request"
-        className={cn(revealOnRowHover, "hover:bg-red-500/15 hover:text-red-300")}
-        onClick={() => props.onDeleteRequest(workspaceId, collectionId, request.id)}
-      >
-        <Trash2 aria-hidden />
-      </IconButton>
+      {moveArrows({
+        upLabel: "Subir request",
+        downLabel: "Bajar request",
+        upTitle: "Subir en la lista",
+        downTitle: "Bajar en la lista",
+        isFirst: props.isFirst,
+        isLast: props.isLast,
+        onMove: (direction) => props.onMoveRequest(request.id, direction),
+      })}
+      {treeIconButton({
+        icon: "trash",
+        label: "Eliminar request",
+        onClick: () => props.onDeleteRequest(workspaceId, collectionId, request.id),
+        tone: "danger",
+        revealed: true,
+      })}
     </li>
   );
 });

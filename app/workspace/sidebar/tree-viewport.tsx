@@ -10,16 +10,20 @@ interface TreeViewport {
 }
 
 function watchTreeViewport(root: Element): TreeViewport {
-  const listeners = new Map<Element, (near: boolean) => void>();
+  const listeners = new Map<Element, { onChange: (near: boolean) => void; since: number }>();
   const observer = new IntersectionObserver(
     (entries) => {
-      for (const entry of entries) listeners.get(entry.target)?.(entry.isIntersecting);
+      for (const entry of entries) {
+        const listener = listeners.get(entry.target);
+        // A report measured before the element was watched anew describes its earlier placement.
+        if (listener && entry.time >= listener.since) listener.onChange(entry.isIntersecting);
+      }
     },
     { root, rootMargin: DRAW_AHEAD },
   );
   return {
     observe(element, onChange) {
-      listeners.set(element, onChange);
+      listeners.set(element, { onChange, since: performance.now() });
       observer.observe(element);
       return () => {
         listeners.delete(element);
@@ -43,18 +47,23 @@ export function TreeViewportProvider({ root, children }: { root: Element | null;
 }
 
 /**
- * Whether the element given to the returned ref is near the visible part of the tree. It starts
- * as not near inside a watched tree (the first report follows at once) and as near elsewhere.
+ * Whether the element given to the returned ref is near the visible part of the tree. Inside a
+ * watched tree it counts as not near until the first report for its current `placement` (a value
+ * that changes when what the element holds moves it or the elements after it); elsewhere it is
+ * always near. So a block that grows from nothing is first placed at its full height, and only
+ * then drawn when it is still near: an answer that pushes others away does not draw rows that
+ * the next frame removes.
  */
-export function useNearTreeViewport(): [(element: HTMLElement | null) => (() => void) | undefined, boolean] {
+export function useNearTreeViewport(placement: string): [(element: HTMLElement | null) => (() => void) | undefined, boolean] {
   const viewport = useContext(TreeViewportContext);
-  const [near, setNear] = useState(false);
+  const [report, setReport] = useState<{ placement: string; near: boolean } | null>(null);
   const ref = useCallback(
     (element: HTMLElement | null) => {
       if (!viewport || !element) return undefined;
-      return viewport.observe(element, setNear);
+      return viewport.observe(element, (near) => setReport({ placement, near }));
     },
-    [viewport],
+    [viewport, placement],
   );
-  return useMemo(() => [ref, viewport === null || near], [ref, viewport, near]);
+  const near = viewport === null || (report !== null && report.placement === placement && report.near);
+  return useMemo(() => [ref, near], [ref, near]);
 }

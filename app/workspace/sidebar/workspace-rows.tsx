@@ -6,7 +6,7 @@ import { cn } from "@/ui/cn";
 import { OrgBadge } from "@/ui/org-badge";
 import type { SidebarActions } from "../actions/use-sidebar-actions";
 import { pickTeamWorkspaceForNewCollection } from "./pick-team-workspace";
-import { AddButton, ExpandChevron, rowLabelButtonClass, TreeNote, treeRowClass } from "./tree-parts";
+import { addButton, expandChevron, rowLabelButtonClass, TreeNote, treeRowClass } from "./tree-parts";
 
 export function Caption({ children }: { children: string }) {
   return <p className="px-2 pt-3 pb-1 text-[10px] font-semibold tracking-[0.14em] text-muted-foreground/80 uppercase">{children}</p>;
@@ -72,9 +72,9 @@ export function PrivateWorkspaceRow({ workspaceId, label, expanded, setExpanded,
   return (
     <>
       <div className={treeRowClass(active, "soft")}>
-        <ExpandChevron expanded={expanded} label={expanded ? "Contraer espacio privado" : "Expandir espacio privado"} onToggle={toggle} />
+        {expandChevron(expanded, expanded ? "Contraer espacio privado" : "Expandir espacio privado", toggle)}
         <WorkspaceButton name={label} kind="Solo tú" icon={<UserRound aria-hidden />} active={active} onClick={() => context.openWorkspace(workspaceId)} />
-        <AddButton title="Nueva colección" onClick={() => context.actions.openNewCollectionFieldForPrivate(workspaceId)} />
+        {addButton({ title: "Nueva colección", onClick: () => context.actions.openNewCollectionFieldForPrivate(workspaceId) })}
       </div>
       {expanded ? <Indented>{context.renderBranch(workspaceId)}</Indented> : null}
     </>
@@ -97,7 +97,7 @@ function TeamRow({ organization, team, expanded, setExpandedTeamIds, ...context 
   return (
     <li>
       <div className={treeRowClass(active, "soft")}>
-        <ExpandChevron expanded={expanded} label={expanded ? "Contraer equipo" : "Expandir equipo"} onToggle={toggle} />
+        {expandChevron(expanded, expanded ? "Contraer equipo" : "Expandir equipo", toggle)}
         <WorkspaceButton
           name={team.name}
           kind="Equipo"
@@ -106,7 +106,7 @@ function TeamRow({ organization, team, expanded, setExpandedTeamIds, ...context 
           onClick={() => context.openWorkspace(team.workspaceId)}
           onContextMenu={(event) => context.actions.openTeamMenu(event, organization, team)}
         />
-        <AddButton title="Nueva colección" onClick={() => context.actions.openNewCollectionFieldForTeam(team)} />
+        {addButton({ title: "Nueva colección", onClick: () => context.actions.openNewCollectionFieldForTeam(team) })}
       </div>
       {expanded ? <Indented>{context.renderBranch(team.workspaceId)}</Indented> : null}
     </li>
@@ -129,7 +129,7 @@ export function OrganizationBlock({ organization, expandedOrgIds, expandedTeamId
   return (
     <li className="flex flex-col">
       <div className={treeRowClass()}>
-        <ExpandChevron expanded={expanded} label={expanded ? "Contraer organización" : "Expandir organización"} onToggle={toggle} />
+        {expandChevron(expanded, expanded ? "Contraer organización" : "Expandir organización", toggle)}
         <button
           type="button"
           aria-expanded={expanded}
@@ -147,11 +147,11 @@ export function OrganizationBlock({ organization, expandedOrgIds, expandedTeamId
           />
         </button>
         {target ? (
-          <AddButton
-            title="Nueva colección en un equipo de esta organización"
-            label="Nueva colección"
-            onClick={() => context.actions.openNewCollectionFieldForOrganization(organization)}
-          />
+          addButton({
+            title: "Nueva colección en un equipo de esta organización",
+            label: "Nueva colección",
+            onClick: () => context.actions.openNewCollectionFieldForOrganization(organization),
+          })
         ) : null}
       </div>
       {expanded ? (

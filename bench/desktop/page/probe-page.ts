@@ -8,11 +8,17 @@
 import { invoke, invokeForBytes } from "@/shared/bridge/invoke";
 import { readNativeChunk, readNativeHead } from "@/shared/http/native-head";
 import { nativeTransport } from "@/shared/http/native-transport";
+import type { DrawnProbe } from "../../browser/tree-probe";
 import { openCollection, sendUntilPretty, switchAndScroll, type ViewMarks } from "./send-road";
+import { askTreeWatch, treeDrawn, watchTreeFromStart } from "./tree-road";
+
+// First of all, before the page's own scripts: a watched opening counts from the navigation's start.
+watchTreeFromStart();
 
 /** The bench's commands; each page load carries on with the next one. */
 export type ProbeCommand =
-  | { kind: "sign-in"; storageKey: string; storedValue: string; path: string }
+  | { kind: "sign-in"; storageKey: string; storedValue: string; path: string; watchTree?: DrawnProbe }
+  | { kind: "tree-drawn"; limitMs: number }
   | { kind: "open"; workspaceLabel: string; collection: string; limitMs: number }
   | { kind: "send"; request: string; address: string; limitMs: number }
   | { kind: "views"; marks: ViewMarks; limitMs: number }
@@ -31,7 +37,7 @@ declare global {
   }
 }
 
-window.__quarnBenchRoad = { openCollection, sendUntilPretty, switchAndScroll };
+window.__quarnBenchRoad = { openCollection, sendUntilPretty, switchAndScroll, askTreeWatch, treeDrawn };
 
 function probeHandler(): ProbeHandler | undefined {
   return window.webkit?.messageHandlers?.quarnBenchProbe;
@@ -110,6 +116,8 @@ async function carryOut(command: ProbeCommand): Promise<Record<string, unknown>>
       return { ...(await sendUntilPretty(command.request, command.address, command.limitMs)) };
     case "views":
       return { ...(await switchAndScroll(command.marks, command.limitMs)) };
+    case "tree-drawn":
+      return { ...(await treeDrawn(command.limitMs)) };
     case "chunk-reads":
       return readChunks(command.url, command.road);
     case "native-read":
@@ -122,6 +130,7 @@ async function followCommands(): Promise<void> {
     const command = await nextCommand();
     if (command.kind === "sign-in") {
       window.localStorage.setItem(command.storageKey, command.storedValue);
+      if (command.watchTree) askTreeWatch(command.watchTree);
       await post({ kind: "result", command: command.kind });
       // The next page load asks for the next command; this one must not take it.
       window.location.href = command.path;

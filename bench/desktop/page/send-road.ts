@@ -3,6 +3,8 @@
  * and in Chromium: open the workspace and a collection, open a request, click "Enviar" and wait
  * until the pretty view has drawn its first entry. Every wait ends with an error past its limit.
  */
+import type { DrawnProbe } from "../../browser/tree-probe";
+import type { TreeFigures } from "./tree-road";
 
 /** How the page answered while something was done: its longest frame gap and main-thread block. */
 export interface Responsiveness {
@@ -43,7 +45,7 @@ async function waitFor<Value>(what: string, limitMs: number, found: () => Value 
 }
 
 /** Watches frames and the main thread until `stop` is called, which gives what was seen. */
-function watchResponsiveness(): () => Responsiveness {
+export function watchResponsiveness(): () => Responsiveness {
   let watching = true;
   let longestFrameGapMs = 0;
   let longestBlockMs = 0;
@@ -265,6 +267,8 @@ export interface SendRoad {
   openCollection: typeof openCollection;
   sendUntilPretty: typeof sendUntilPretty;
   switchAndScroll: typeof switchAndScroll;
+  askTreeWatch(probe: DrawnProbe): void;
+  treeDrawn(limitMs: number): Promise<TreeFigures>;
 }
 
 declare global {
