@@ -1,4 +1,5 @@
 import { createCollection, createRequest, type SeededWorkspace } from "../../e2e/browser/harness/seed";
+import { rememberedSessionText } from "../../e2e/browser/harness/session";
 import { LARGE_WORKSPACE } from "./tree-probe";
 
 const SEED_PARALLEL = 16;
@@ -41,6 +42,5 @@ export async function seedLargeWorkspace(workspace: SeededWorkspace): Promise<vo
 
 /** The stored session of a user who comes back to the workspace used last, as the pages' session store writes it. */
 export function sessionReturningTo(workspace: SeededWorkspace): string {
-  const { token, user } = workspace.session;
-  return JSON.stringify({ state: { token, user, rememberMe: true, lastActiveWorkspaceId: workspace.workspaceId }, version: 0 });
+  return rememberedSessionText(workspace.session, workspace.workspaceId);
 }

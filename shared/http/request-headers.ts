@@ -6,7 +6,8 @@ function isForm(body: SendBody | undefined, kind: "urlencoded" | "multipart"): b
 
 /**
  * The caller's headers in order, later names replacing earlier ones in any letter case. A form's
- * length and a multipart form's type are the transport's to write (the type carries the boundary).
+ * length is the transport's to write, and a multipart form's type comes with its encoding (the type
+ * carries the boundary).
  */
 export function requestHeaders(headers: Record<string, unknown> | undefined, body: SendBody | undefined): Headers {
   const urlEncoded = isForm(body, "urlencoded");

@@ -52,9 +52,9 @@ export async function signUpThroughApi(apiBaseUrl: string, options: { confirm?: 
 }
 
 /** The session of a user who chose to stay signed in, as the pages' session store writes it under "quarnhub-auth". */
-export function rememberedSessionText(session: ApiSession): string {
+export function rememberedSessionText(session: ApiSession, lastActiveWorkspaceId: string | null = null): string {
   const envelope = {
-    state: { token: session.token, user: session.user, rememberMe: true, lastActiveWorkspaceId: null },
+    state: { token: session.token, user: session.user, rememberMe: true, lastActiveWorkspaceId },
     version: 0,
   };
   return JSON.stringify(envelope);

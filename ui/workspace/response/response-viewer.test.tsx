@@ -259,15 +259,18 @@ describe("sending from the builder", () => {
 });
 
 describe("saving in the desktop shell", () => {
-  it.each([
-    ["/home/ana/r.txt", "Archivo guardado", true],
-    [null, null, false],
-  ])("dialog answer %s", async (path, message, writes) => {
+  // A failed write reads "Error al guardar": the bridge hands the native text over as a plain value, which has no message.
+  it.each<[string | null, string | null, boolean, string | null]>([
+    ["/home/ana/r.txt", "Archivo guardado", true, null],
+    [null, null, false, null],
+    ["/solo-lectura/r.txt", "Error al guardar", true, "Permission denied (os error 13)"],
+  ])("dialog answer %s", async (path, message, writes, writeFailure) => {
     const shell = installFakeShell((call) => {
       if (call.cmd === "plugin:http|fetch") return 1;
       if (call.cmd === "plugin:http|fetch_send") return { status: 200, statusText: "OK", url: "http://echo.test/x", headers: [["set-cookie", "a=1"], ["set-cookie", "b=2"]], rid: 2 };
       if (call.cmd === "plugin:http|fetch_read_body") return { $bytes: btoa("\u0001") };
       if (call.cmd === "plugin:dialog|save") return path;
+      if (call.cmd === "plugin:fs|write_text_file" && writeFailure) throw new Error(writeFailure);
       return null;
     });
     try {
@@ -307,26 +310,6 @@ describe("bridge failures in the desktop shell", () => {
       expect(line).toHaveTextContent(/^Error de red$/);
       expect(line).toHaveAttribute("title", reason);
       expect(await screen.findByText("Error de red", { selector: "[data-sonner-toast] *" })).toBeInTheDocument();
-    } finally {
-      shell.uninstall();
-    }
-  });
-
-  it("reports a failed file write as \"Error al guardar\"", async () => {
-    const shell = installFakeShell((call) => {
-      if (call.cmd === "plugin:http|fetch") return 1;
-      if (call.cmd === "plugin:http|fetch_send") return { status: 200, statusText: "OK", url: "http://echo.test/x", headers: [], rid: 2 };
-      if (call.cmd === "plugin:http|fetch_read_body") return { $bytes: btoa("\u0001") };
-      if (call.cmd === "plugin:dialog|save") return "/solo-lectura/r.txt";
-      if (call.cmd === "plugin:fs|write_text_file") throw new Error("Permission denied (os error 13)");
-      return null;
-    });
-    try {
-      const user = renderBuilder();
-      await user.click(screen.getByRole("button", { name: "Enviar" }));
-      await screen.findByText("Status 200");
-      await user.click(screen.getByRole("button", { name: "Descargar" }));
-      expect(await screen.findByText("Error al guardar")).toBeInTheDocument();
     } finally {
       shell.uninstall();
     }
