@@ -3,6 +3,7 @@ import type { Server } from "node:http";
 import { join, resolve } from "node:path";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { apiBaseUrl as pagesBackendUrl } from "../../shared/config";
+import { sessionText } from "../browser/harness/session";
 import { createCollection, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
 import { startBackendProxy } from "./backend-proxy";
 import { stopProgram } from "./program";
@@ -52,13 +53,9 @@ afterAll(async () => {
 describe("failure states in the desktop window", () => {
   test("a tree that cannot load says so and offers Reintentar, which recovers once the back end answers", async () => {
     down = "everything";
-    const envelope = {
-      state: { token: workspace.session.token, user: workspace.session.user, rememberMe: true, lastActiveWorkspaceId: workspace.workspaceId },
-      version: 0,
-    };
     await session.waitFor("return document.readyState === 'complete';");
     await session.execute(`localStorage.setItem("quarnhub-auth", arguments[0]); location.href = "app://localhost/workspace";`, [
-      JSON.stringify(envelope),
+      sessionText(workspace.session, { remember: true, workspaceId: workspace.workspaceId }),
     ]);
     const failed = await session.waitFor<string>(`const text = document.body.innerText; return text.includes("Reintentar") ? text : null;`);
     expect(failed).toContain("No se pudo cargar el árbol de workspaces");

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { formatByteSize } from "../../shared/http/byte-size";
 import { largeAnswers, rawViewText, sha256Of, startLargeAnswerServer, type LargeAnswer } from "../browser/harness/large-answer-server";
 import { answerSaveDialog } from "./desktop-input";
-import { chooseBodyView, clickButton, clickButtonAsUser, clipboardSha256, responseAreaShowing, toastAfter as toastAfterAction } from "./page-actions";
+import { chooseBodyView, clickButton, clickButtonAsUser, clipboardSha256, responseAreaShowing, toastAfter } from "./page-actions";
 import { startWithCollection, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
 
@@ -35,12 +35,6 @@ afterAll(async () => {
   if (saveFolder) rmSync(saveFolder, { recursive: true, force: true });
 });
 
-function areaShowing(wanted: string[], timeoutMs?: number): Promise<string> {
-  return responseAreaShowing(session, wanted, timeoutMs);
-}
-
-const chooseView = (view: string) => chooseBodyView(session, view);
-
 /** The text of the element with this role and label inside the body tab, once it holds `wanted`. */
 function labelledShowing(selector: string, wanted: string): Promise<string> {
   return session.waitFor<string>(
@@ -50,8 +44,6 @@ function labelledShowing(selector: string, wanted: string): Promise<string> {
     30_000,
   );
 }
-
-const toastAfter = (text: string, action: () => Promise<void>) => toastAfterAction(session, text, action);
 
 function hexStart(bytes: Buffer): string {
   return [...bytes.subarray(0, 8)].map((byte) => byte.toString(16).padStart(2, "0")).join(" ");
@@ -63,12 +55,12 @@ const SCREENSHOTS = fileURLToPath(new URL("../../.test-results/desktop-screensho
 /** The pretty view, and the raw view scrolled to the end of the whole body, as the window draws them. */
 async function keepScreenshots(text: string): Promise<void> {
   mkdirSync(SCREENSHOTS, { recursive: true });
-  await chooseView("pretty");
+  await chooseBodyView(session, "pretty");
   await labelledShowing('[aria-label="Árbol JSON"]', "0");
   await session.execute(`document.querySelector('[aria-label="Respuesta"] [aria-label="Árbol JSON"]').scrollIntoView({ block: "end" });`);
   writeFileSync(join(SCREENSHOTS, "json-50-pretty.png"), await session.screenshot());
-  await chooseView("raw");
-  await areaShowing(['[{"id":0']);
+  await chooseBodyView(session, "raw");
+  await responseAreaShowing(session, ['[{"id":0']);
   await session.execute(
     `let found = null;
      for (const element of document.querySelectorAll('[aria-label="Respuesta"] *')) {
@@ -81,7 +73,7 @@ async function keepScreenshots(text: string): Promise<void> {
      }`,
   );
   // The picture is taken once the whole body's last characters are drawn.
-  await areaShowing([text.slice(-40)]);
+  await responseAreaShowing(session, [text.slice(-40)]);
   await new Promise((resolve) => setTimeout(resolve, 500));
   writeFileSync(join(SCREENSHOTS, "json-50-raw-end.png"), await session.screenshot());
 }
@@ -96,35 +88,35 @@ describe("large answers in the desktop window", () => {
       await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(urlOf(answer))});`);
       await clickButton(session, "Enviar");
 
-      const shown = await areaShowing(["Status 200", `Size ${formatByteSize(textBytes.length)}`, "HTTP nativo (escritorio)"], DRAWN_WITHIN_MS);
+      const shown = await responseAreaShowing(session, ["Status 200", `Size ${formatByteSize(textBytes.length)}`, "HTTP nativo (escritorio)"], DRAWN_WITHIN_MS);
       expect(shown).not.toContain("Vía lenta");
       expect(await session.execute<string>(`return [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent).join("");`)).toBe("");
 
-      await chooseView("pretty");
+      await chooseBodyView(session, "pretty");
       if (answer.contentType === "application/json") await labelledShowing('[aria-label="Árbol JSON"]', "0");
-      else await areaShowing([text.slice(0, 12)]);
-      await chooseView("raw");
-      await areaShowing([text.slice(0, 40)]);
-      await chooseView("hex");
+      else await responseAreaShowing(session, [text.slice(0, 12)]);
+      await chooseBodyView(session, "raw");
+      await responseAreaShowing(session, [text.slice(0, 40)]);
+      await chooseBodyView(session, "hex");
       await labelledShowing('[aria-label="Volcado hexadecimal"]', `00000000  ${hexStart(textBytes)}`);
-      await chooseView("base64");
+      await chooseBodyView(session, "base64");
       await labelledShowing('[aria-label="Base64"]', textBytes.subarray(0, 30).toString("base64"));
       // The frame is given only the document's beginning, and says so.
-      await chooseView("preview");
+      await chooseBodyView(session, "preview");
       await session.waitFor(`return Boolean(document.querySelector('[aria-label="Respuesta"] iframe[title="Preview HTML"]'));`, DRAWN_WITHIN_MS);
-      await areaShowing(["Vista Preview limitada: se muestran solo los primeros"]);
+      await responseAreaShowing(session, ["Vista Preview limitada: se muestran solo los primeros"]);
 
       // The system clipboard's text ends at its first NUL character, so the binary answer, which has
       // them, is copied in its Base64 view; the JSON answers as they came.
       const copied = answer.contentType === "application/json" ? { view: "raw", text } : { view: "base64", text: textBytes.toString("base64") };
-      await chooseView(copied.view);
-      await areaShowing([copied.text.slice(0, 40)]);
-      await toastAfter("Copiado al portapapeles", () => clickButtonAsUser(session, "Copiar respuesta", "Respuesta"));
+      await chooseBodyView(session, copied.view);
+      await responseAreaShowing(session, [copied.text.slice(0, 40)]);
+      await toastAfter(session, "Copiado al portapapeles", () => clickButtonAsUser(session, "Copiar respuesta", "Respuesta"));
       expect(await clipboardSha256(session)).toBe(sha256Of(copied.text));
-      await chooseView("raw");
-      await areaShowing([text.slice(0, 40)]);
+      await chooseBodyView(session, "raw");
+      await responseAreaShowing(session, [text.slice(0, 40)]);
       const saved = join(saveFolder, `${answer.path.slice(1)}.txt`);
-      await toastAfter("Archivo guardado", async () => {
+      await toastAfter(session, "Archivo guardado", async () => {
         await clickButton(session, "Descargar", "Respuesta");
         await answerSaveDialog("Guardar respuesta", saved);
       });

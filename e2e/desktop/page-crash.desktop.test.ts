@@ -3,7 +3,9 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
+import { sessionText } from "../browser/harness/session";
 import { createCollection, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
+import { poll } from "../journeys/driver";
 import { clickAt } from "./desktop-input";
 import { descendantsNamed } from "./program-processes";
 import { ProbedProgram, type ShownWidgets } from "./probed-program";
@@ -51,14 +53,12 @@ function killPageProcess(): number {
 }
 
 /** Waits for a page process other than `dead`: the one the program started for its page again. */
-async function waitForNewPageProcess(dead: number): Promise<number> {
-  const deadline = Date.now() + 20_000;
-  for (;;) {
-    const fresh = pageProcesses().filter((pid) => pid !== dead);
-    if (fresh.length > 0) return fresh[0]!;
-    if (Date.now() > deadline) throw new Error("no new page process was started");
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+function waitForNewPageProcess(dead: number): Promise<number> {
+  return poll(
+    async () => pageProcesses().find((pid) => pid !== dead),
+    20_000,
+    async () => "no new page process was started",
+  );
 }
 
 /**
@@ -78,7 +78,7 @@ function clickInPage(selectorScript: string): Promise<boolean> {
 const buttonNamed = (name: string, within = "document") =>
   `return [...${within}.querySelectorAll("button")].find((button) => (button.getAttribute("aria-label") || button.textContent || "").trim() === ${JSON.stringify(name)}) ?? null;`;
 const sidebar = `document.querySelector('nav[aria-label="Navegación del workspace"]')`;
-const urlField = `[...document.querySelectorAll("input")].find((input) => input.labels && [...input.labels].some((label) => label.textContent.trim() === "URL")) ?? document.querySelector('input[aria-label="URL"]')`;
+const urlField = `document.querySelector("#rb-url")`;
 
 const pageIsUp = "location.origin === 'app://localhost' && document.readyState === 'complete'";
 const pageReady = `return ${pageIsUp};`;
@@ -92,12 +92,9 @@ describe("the window after its page process dies", () => {
   test("comes back at the same route with the session and the draft, and says so; a crash loop shows the failure view, whose button brings the page back", async () => {
     // A session without "Recordarme": it lives in session storage, the draft in local storage.
     await program.waitFor(pageReady);
-    const envelope = {
-      state: { token: workspace.session.token, user: workspace.session.user, rememberMe: false, lastActiveWorkspaceId: workspace.workspaceId },
-      version: 0,
-    };
+    const text = sessionText(workspace.session, { remember: false, workspaceId: workspace.workspaceId });
     await program.evaluate(
-      `sessionStorage.setItem("quarnhub-auth", ${JSON.stringify(JSON.stringify(envelope))});
+      `sessionStorage.setItem("quarnhub-auth", ${JSON.stringify(text)});
        setTimeout(() => { location.href = "app://localhost/workspace"; }, 0);
        return true;`,
     );

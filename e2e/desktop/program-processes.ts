@@ -1,4 +1,4 @@
-import { readdirSync, readFileSync, readlinkSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { basename } from "node:path";
 
 interface ProcessEntry {
@@ -6,7 +6,6 @@ interface ProcessEntry {
   parent: number;
   /** The program file of its first argument, without folders: "WebKitWebProcess", "bwrap", … */
   program: string;
-  executable: string;
 }
 
 function readProcess(pid: number): ProcessEntry | null {
@@ -15,13 +14,7 @@ function readProcess(pid: number): ProcessEntry | null {
     // The command name in parentheses may itself hold spaces and parentheses.
     const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
     const argv0 = readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0] ?? "";
-    let executable = "";
-    try {
-      executable = readlinkSync(`/proc/${pid}/exe`);
-    } catch {
-      // Another user's process, or one that has just ended.
-    }
-    return { pid, parent, program: basename(argv0), executable };
+    return { pid, parent, program: basename(argv0) };
   } catch {
     return null;
   }
@@ -34,16 +27,7 @@ function allProcesses(): ProcessEntry[] {
     .filter((entry): entry is ProcessEntry => entry !== null);
 }
 
-/** The processes running this program file. */
-export function processesOf(binary: string): number[] {
-  return allProcesses()
-    .filter((entry) => entry.executable === binary)
-    .map((entry) => entry.pid);
-}
-
-/** Every process below `root`, however deep (the engine's helpers run inside its sandbox launcher). */
-export function descendantsOf(root: number): number[] {
-  const processes = allProcesses();
+function entriesBelow(root: number, processes: ProcessEntry[]): ProcessEntry[] {
   const below = new Set([root]);
   for (let grown = true; grown; ) {
     grown = false;
@@ -54,8 +38,12 @@ export function descendantsOf(root: number): number[] {
       }
     }
   }
-  below.delete(root);
-  return [...below];
+  return processes.filter((entry) => entry.pid !== root && below.has(entry.pid));
+}
+
+/** Every process below `root`, however deep (the engine's helpers run inside its sandbox launcher). */
+export function descendantsOf(root: number): number[] {
+  return entriesBelow(root, allProcesses()).map((entry) => entry.pid);
 }
 
 /**
@@ -63,8 +51,9 @@ export function descendantsOf(root: number): number[] {
  * sandbox launcher, so they are grandchildren of the program).
  */
 export function descendantsNamed(root: number, program: string): number[] {
-  const below = new Set(descendantsOf(root));
-  return allProcesses().filter((entry) => below.has(entry.pid) && entry.program === program).map((entry) => entry.pid);
+  return entriesBelow(root, allProcesses())
+    .filter((entry) => entry.program === program)
+    .map((entry) => entry.pid);
 }
 
 /** False once the process has ended, also while it waits as a zombie for a parent to collect it. */

@@ -1,10 +1,9 @@
 import { expect, inject, test } from "vitest";
 import { createCollection, signUpWithWorkspace } from "../browser/harness/seed";
-import { rememberedSessionText } from "../browser/harness/session";
 import { DesktopDriver } from "../journeys/desktop-driver";
 import { journeysFor } from "../journeys/journey";
 import { restartJourneys } from "../journeys/restart.journeys";
-import { openInWorkspace } from "../journeys/steps";
+import { NEW_REQUEST, signInAndOpen, TREE } from "../journeys/steps";
 import { pressKeysIn } from "./desktop-input";
 import { createProgramHome, ProbedProgram, removeProgramHome } from "./probed-program";
 import { descendantsNamed, isRunning } from "./program-processes";
@@ -51,9 +50,8 @@ test.each([
   await createCollection(workspace, { name: "Cierre" });
   const driver = new DesktopDriver(program);
   // An open draft: the page then has its own say when it is left, which a hung page never gives.
-  await driver.storeAndOpen("quarnhub-auth", rememberedSessionText(workspace.session), "/workspace");
-  await openInWorkspace(driver, workspace, "Cierre");
-  await driver.click({ css: 'nav button[title="Crear nuevo request en esta colección"]' });
+  await signInAndOpen(driver, workspace, "Cierre");
+  await driver.click({ css: `${TREE} ${NEW_REQUEST}` });
   await driver.waitFor("return document.querySelector('#rb-url') !== null;");
   const [pageProcess] = descendantsNamed(program.pid, "WebKitWebProcess");
   expect(pageProcess).toBeDefined();

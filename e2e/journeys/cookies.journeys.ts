@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { createCollection, createRequest } from "../browser/harness/seed";
 import type { Journey } from "./journey";
-import { button, editorTab, openInWorkspace, responseShowing, send } from "./steps";
+import { button, editorTab, openInWorkspace, requestInTree, responseShowing, send } from "./steps";
 import type { SuiteContext } from "./suite";
 
 const COOKIE = "sabor=chocolate; Path=/galletas";
@@ -21,7 +21,7 @@ export const cookieJourneys: Journey<SuiteContext>[] = [
       await driver.click({ ...editorTab("Cookies"), within: '[aria-label="Respuesta"]' });
       await responseShowing(driver, [COOKIE]);
 
-      await driver.click({ css: 'nav[aria-label="Navegación del workspace"] [aria-label="Requests"] button', name: "Pedir" });
+      await driver.click(requestInTree("Pedir"));
       await driver.waitFor("return document.querySelector('#rb-url')?.value === '{{base}}/galletas/una';");
       await driver.click(button("Enviar"));
       await responseShowing(driver, ["Status 200"]);

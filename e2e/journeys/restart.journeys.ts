@@ -1,10 +1,10 @@
 import assert from "node:assert/strict";
-import { startEchoServer, type ReceivedRequest } from "../browser/harness/echo-server";
-import { createCollection, createRequest, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
-import { rememberedSessionText, SIGN_UP_PASSWORD } from "../browser/harness/session";
+import { createCollection, createRequest, signUpWithWorkspace } from "../browser/harness/seed";
+import { SIGN_UP_PASSWORD } from "../browser/harness/session";
 import type { JourneyDriver, Target } from "./driver";
 import type { Journey, JourneyContext } from "./journey";
-import { button, openInWorkspace, send } from "./steps";
+import { button, NEW_REQUEST, openInWorkspace, send, signInAndOpen, TREE } from "./steps";
+import { startRecordingEcho } from "./suite";
 
 /** A window that starts with a data folder (a browser profile) of its own, which lasts across its restarts. */
 export interface RestartContext extends JourneyContext {
@@ -12,17 +12,10 @@ export interface RestartContext extends JourneyContext {
   restart(): Promise<JourneyDriver>;
 }
 
-const TREE = 'nav[aria-label="Navegación del workspace"]';
 const SESSION_KEY = "quarnhub-auth";
 const UNSAVED = "📝 Cambios locales pendientes";
 
 const urlField: Target = { css: "#rb-url" };
-
-/** Signs the window in with a remembered session and opens the workspace's collection and request. */
-async function signInAndOpen(driver: JourneyDriver, workspace: SeededWorkspace, collection: string, request: string): Promise<void> {
-  await driver.storeAndOpen(SESSION_KEY, rememberedSessionText(workspace.session), "/workspace");
-  await openInWorkspace(driver, workspace, collection, request);
-}
 
 /** Waits until the editor holds this URL and, when `unsaved`, its status line tells of unsaved changes. */
 async function editorShows(driver: JourneyDriver, url: string, unsaved = false): Promise<void> {
@@ -105,7 +98,7 @@ export const restartJourneys: Journey<RestartContext>[] = [
       await editorShows(driver, "https://api.ejemplo.test/listado");
       await driver.fill(urlField, "https://api.ejemplo.test/listado?pagina=2");
       await editorShows(driver, "https://api.ejemplo.test/listado?pagina=2", true);
-      await driver.click({ css: `${TREE} button[title="Crear nuevo request en esta colección"]` });
+      await driver.click({ css: `${TREE} ${NEW_REQUEST}` });
       await editorShows(driver, "");
       await driver.fill(urlField, "https://api.ejemplo.test/borrador");
       // The sidebar drops the draft's missing-URL dot once the draft holds the URL, a moment after the last key.
@@ -126,9 +119,8 @@ export const restartJourneys: Journey<RestartContext>[] = [
     run: async (context) => {
       const workspace = await signUpWithWorkspace(context.apiBaseUrl);
       await createCollection(workspace, { name: "Rápidos" });
-      await context.driver.storeAndOpen(SESSION_KEY, rememberedSessionText(workspace.session), "/workspace");
-      await openInWorkspace(context.driver, workspace, "Rápidos");
-      await context.driver.click({ css: `${TREE} button[title="Crear nuevo request en esta colección"]` });
+      await signInAndOpen(context.driver, workspace, "Rápidos");
+      await context.driver.click({ css: `${TREE} ${NEW_REQUEST}` });
       await editorShows(context.driver, "");
       // Quit at once: the draft's own write would come a moment later.
       await context.driver.fill(urlField, "https://api.ejemplo.test/deprisa");
@@ -145,13 +137,10 @@ export const restartJourneys: Journey<RestartContext>[] = [
     onlyIn: "desktop",
     whyOnly: "a page's cross-origin fetch without credentials neither stores nor sends the echo server's cookies in a browser",
     run: async (context) => {
-      const received: ReceivedRequest[] = [];
-      const echo = await startEchoServer(0, (request) => received.push(request));
+      const echo = await startRecordingEcho();
       try {
-        const address = echo.address();
-        const base = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}`;
         const workspace = await signUpWithWorkspace(context.apiBaseUrl);
-        const collectionId = await createCollection(workspace, { name: "Galletas", variables: { base } });
+        const collectionId = await createCollection(workspace, { name: "Galletas", variables: { base: echo.url } });
         const cookie = encodeURIComponent("sabor=chocolate; Path=/; Max-Age=86400");
         await createRequest(workspace, collectionId, { name: "Dar", url: `{{base}}/respond/200?cookie=${cookie}` });
         await createRequest(workspace, collectionId, { name: "Pedir", url: "{{base}}/galletas" });
@@ -161,10 +150,9 @@ export const restartJourneys: Journey<RestartContext>[] = [
         const restarted = await context.restart();
         await openInWorkspace(restarted, workspace, "Galletas", "Pedir");
         await send(restarted);
-        assert.equal(received.find((request) => request.target === "/galletas")?.headers.cookie, "sabor=chocolate");
+        assert.equal((await echo.received("/galletas")).headers.cookie, "sabor=chocolate");
       } finally {
-        echo.closeAllConnections();
-        await new Promise<void>((resolve) => echo.close(() => resolve()));
+        await echo.stop();
       }
     },
   },

@@ -2,7 +2,7 @@ import assert from "node:assert/strict";
 import { createCollection, createRequest, workspaceApi } from "../browser/harness/seed";
 import { poll } from "./driver";
 import type { Journey } from "./journey";
-import { button, byId, openInWorkspace, toastShowing } from "./steps";
+import { button, byId, NEW_REQUEST, openInWorkspace, toastShowing } from "./steps";
 import type { SuiteContext } from "./suite";
 
 async function storedUrls(context: SuiteContext, collectionId: string): Promise<string[]> {
@@ -47,7 +47,7 @@ export const savingJourneys: Journey<SuiteContext>[] = [
       // Save-all stores every buffer and every draft, a new one included.
       await driver.fill(byId("rb-url"), "{{base}}/guardar/todo");
       await driver.click({
-        css: 'button[title="Crear nuevo request en esta colección"]',
+        css: NEW_REQUEST,
         within: { css: '[aria-label="Colecciones"] > li', has: button("Guardados") },
       });
       await driver.fill(byId("rb-url"), "{{base}}/guardar/nuevo");

@@ -1,7 +1,11 @@
 import type { SeededWorkspace } from "../browser/harness/seed";
+import { rememberedSessionText } from "../browser/harness/session";
 import type { JourneyDriver, Target } from "./driver";
 
-const TREE = 'nav[aria-label="Navegación del workspace"]';
+/** The sidebar with the workspace's tree. */
+export const TREE = 'nav[aria-label="Navegación del workspace"]';
+/** A collection's button that starts a new request in it. */
+export const NEW_REQUEST = 'button[title="Crear nuevo request en esta colección"]';
 
 export const button = (name: string, within?: string): Target => ({ css: "button", name, within });
 /** The request editor's tab; the answer's own tabs come after it in the page. */
@@ -9,6 +13,8 @@ export const editorTab = (name: string): Target => ({ css: '[role="tab"]', name 
 /** The n-th text field of this name in the editor's open tab. */
 export const rowField = (name: string, nth = 0): Target => ({ css: 'input[aria-label="' + name + '"]', nth });
 export const byId = (id: string): Target => ({ css: `#${id}` });
+/** The request of this name in the sidebar's tree. */
+export const requestInTree = (name: string): Target => ({ css: `${TREE} [aria-label="Requests"] button`, name });
 
 /** Opens the workspace from the start screen, then the collection in the sidebar, then the request when given. */
 export async function openInWorkspace(driver: JourneyDriver, workspace: SeededWorkspace, collection: string, request?: string): Promise<void> {
@@ -22,9 +28,15 @@ export async function openInWorkspace(driver: JourneyDriver, workspace: SeededWo
   if (shown === "start") await driver.click(start);
   await driver.click({ css: `${TREE} [aria-label="Colecciones"] button`, name: collection });
   if (request === undefined) return;
-  await driver.click({ css: `${TREE} [aria-label="Requests"] button`, name: request });
+  await driver.click(requestInTree(request));
   // The title names the request once the editor has loaded it; an edit typed earlier would be overwritten.
   await driver.waitFor("return Boolean(find(args[0]));", [button(`📝 ${request}`)]);
+}
+
+/** Signs the window in with a remembered session, then opens the workspace's collection and the request when given. */
+export async function signInAndOpen(driver: JourneyDriver, workspace: SeededWorkspace, collection: string, request?: string): Promise<void> {
+  await driver.storeAndOpen("quarnhub-auth", rememberedSessionText(workspace.session), "/workspace");
+  await openInWorkspace(driver, workspace, collection, request);
 }
 
 /** The response area's text once it holds every one of `wanted`. */

@@ -1,5 +1,4 @@
 import { mkdtempSync, rmSync } from "node:fs";
-import type { Server } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startEchoServer, type ReceivedRequest } from "../browser/harness/echo-server";
@@ -23,9 +22,34 @@ export interface SuiteContext extends JourneyContext {
   files: string;
 }
 
+/** A running echo server that keeps every request it received. */
+export interface RunningEcho extends RecordingEcho {
+  stop(): Promise<void>;
+}
+
 export interface RunningSuite {
   context: SuiteContext;
   stop(): Promise<void>;
+}
+
+/** Starts a loopback echo server on a free port that keeps every request it receives. */
+export async function startRecordingEcho(): Promise<RunningEcho> {
+  const requests: ReceivedRequest[] = [];
+  const server = await startEchoServer(0, (request) => requests.push(request));
+  const address = server.address();
+  return {
+    url: `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}`,
+    received: (path) =>
+      poll(
+        async () => requests.findLast((request) => request.target.split("?")[0] === path),
+        15_000,
+        async () => `the echo server received nothing at ${path}; it received ${requests.map((request) => request.target).join(", ")}`,
+      ),
+    stop: async () => {
+      server.closeAllConnections();
+      await new Promise<void>((resolve) => server.close(() => resolve()));
+    },
+  };
 }
 
 /**
@@ -33,27 +57,14 @@ export interface RunningSuite {
  * private workspace, signed in with "Recordarme" in the window.
  */
 export async function startSuite(driver: JourneyDriver, apiBaseUrl: string): Promise<RunningSuite> {
-  const requests: ReceivedRequest[] = [];
-  const server: Server = await startEchoServer(0, (request) => requests.push(request));
-  const address = server.address();
-  const url = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}`;
-  const echo: RecordingEcho = {
-    url,
-    received: (path) =>
-      poll(
-        async () => requests.findLast((request) => request.target.split("?")[0] === path),
-        15_000,
-        async () => `the echo server received nothing at ${path}; it received ${requests.map((request) => request.target).join(", ")}`,
-      ),
-  };
+  const { stop: stopEcho, ...echo } = await startRecordingEcho();
   const workspace = await signUpWithWorkspace(apiBaseUrl);
   await driver.storeAndOpen("quarnhub-auth", rememberedSessionText(workspace.session), "/workspace");
   const files = mkdtempSync(join(tmpdir(), "quarn-journeys-"));
   return {
     context: { driver, apiBaseUrl, echo, workspace, files },
     stop: async () => {
-      server.closeAllConnections();
-      await new Promise<void>((resolve) => server.close(() => resolve()));
+      await stopEcho();
       rmSync(files, { recursive: true, force: true });
     },
   };

@@ -51,13 +51,21 @@ export async function signUpThroughApi(apiBaseUrl: string, options: { confirm?: 
   return { token: registered.token, user: me.user };
 }
 
-/** The session of a user who chose to stay signed in, as the pages' session store writes it under "quarnhub-auth". */
-export function rememberedSessionText(session: ApiSession, lastActiveWorkspaceId: string | null = null): string {
+/**
+ * The session as the pages' session store writes it under "quarnhub-auth": in local storage when the
+ * user chose "Recordarme", else in session storage.
+ */
+export function sessionText(session: ApiSession, { remember, workspaceId }: { remember: boolean; workspaceId: string | null }): string {
   const envelope = {
-    state: { token: session.token, user: session.user, rememberMe: true, lastActiveWorkspaceId },
+    state: { token: session.token, user: session.user, rememberMe: remember, lastActiveWorkspaceId: workspaceId },
     version: 0,
   };
   return JSON.stringify(envelope);
+}
+
+/** The session of a user who chose to stay signed in, as the pages' session store writes it under "quarnhub-auth". */
+export function rememberedSessionText(session: ApiSession, lastActiveWorkspaceId: string | null = null): string {
+  return sessionText(session, { remember: true, workspaceId: lastActiveWorkspaceId });
 }
 
 /** Stores the session before any page script runs, in the envelope the pages' session store writes. */
