@@ -25,10 +25,11 @@ ClipboardOffer offer_of(GdkClipboard* clipboard, const std::string* text) {
   return offer;
 }
 
-// The text of a copy this program made, taken as a value from its own provider: no stream, no wait.
+// The text of a copy this program made (the clipboard is local), taken as a value from its own
+// provider: no stream, no wait.
 std::shared_ptr<const std::string> copied_text(GdkClipboard* clipboard) {
   GdkContentProvider* content = gdk_clipboard_get_content(clipboard);
-  if (!gdk_clipboard_is_local(clipboard) || content == nullptr ||
+  if (content == nullptr ||
       !gdk_content_formats_contain_gtype(gdk_clipboard_get_formats(clipboard), G_TYPE_STRING)) {
     return nullptr;
   }
@@ -49,24 +50,24 @@ std::shared_ptr<const std::string> copied_text(GdkClipboard* clipboard) {
 
 std::unique_ptr<CopiedTextServer> CopiedTextServer::for_display(GdkDisplay* display) {
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-  auto owner = X11TextOwner::open(gdk_display_get_name(display));
-  if (!owner) return nullptr;
   return std::unique_ptr<CopiedTextServer>(
-      new CopiedTextServer(gdk_display_get_clipboard(display), std::move(owner)));
+      new CopiedTextServer(gdk_display_get_clipboard(display), gdk_display_get_name(display)));
 }
 
-CopiedTextServer::CopiedTextServer(GdkClipboard* clipboard, std::unique_ptr<X11TextOwner> owner)
-    : clipboard_(clipboard), owner_(std::move(owner)) {
+CopiedTextServer::CopiedTextServer(GdkClipboard* clipboard, std::string display_name)
+    : clipboard_(clipboard), display_name_(std::move(display_name)) {
   g_signal_connect(clipboard_, "changed", G_CALLBACK(on_changed), this);
 }
 
 CopiedTextServer::~CopiedTextServer() {
   g_signal_handlers_disconnect_by_data(clipboard_, this);
   if (pending_take_over_ != 0) g_source_remove(pending_take_over_);
-  if (reading_ != nullptr) {
-    g_cancellable_cancel(reading_);
-    g_object_unref(reading_);
-  }
+  if (reading_) g_cancellable_cancel(reading_.get());
+}
+
+X11TextOwner* CopiedTextServer::owner() {
+  if (!owner_) owner_ = X11TextOwner::open(display_name_);
+  return owner_.get();
 }
 
 // The web view's record is read from its own provider into memory, which takes a turn of the loop.
@@ -87,7 +88,7 @@ void CopiedTextServer::on_record_read(GObject* source, GAsyncResult* result,
   g_clear_error(&error);
   if (g_cancellable_is_cancelled(read->cancellable.get())) return;
   CopiedTextServer& server = *read->server;
-  g_clear_object(&server.reading_);
+  server.reading_.reset();
   // A copy made while the record was read is that copy's own to serve.
   if (gdk_clipboard_get_content(server.clipboard_) != read->content.get()) return;
   std::shared_ptr<const std::string> record;
@@ -97,7 +98,9 @@ void CopiedTextServer::on_record_read(GObject* source, GAsyncResult* result,
         static_cast<const char*>(g_memory_output_stream_get_data(memory)),
         g_memory_output_stream_get_data_size(memory));
   }
-  server.owner_->own(CopiedForms{std::move(read->text), std::move(record)});
+  if (X11TextOwner* owner = server.owner()) {
+    owner->own(CopiedForms{std::move(read->text), std::move(record)});
+  }
 }
 
 // The web view sets its content from inside its own clipboard call; the shell takes over once that
@@ -120,30 +123,29 @@ void CopiedTextServer::on_changed(GdkClipboard* /*clipboard*/, gpointer self) no
 }
 
 void CopiedTextServer::take_over() {
+  // Every copy of another program, and the shell's own taking of the selection, end up here too.
+  if (!gdk_clipboard_is_local(clipboard_)) return;
   auto text = copied_text(clipboard_);
   const ClipboardOffer offer = offer_of(clipboard_, text.get());
   if (!shell_serves(offer)) return;
   const bool with_record = std::find(offer.mime_types.begin(), offer.mime_types.end(),
                                      kWebViewRecord) != offer.mime_types.end();
   if (!with_record) {
-    owner_->own(CopiedForms{std::move(text), nullptr});
+    if (X11TextOwner* served_by = owner()) served_by->own(CopiedForms{std::move(text), nullptr});
     return;
   }
-  if (reading_ != nullptr) {
-    g_cancellable_cancel(reading_);
-    g_object_unref(reading_);
-  }
-  reading_ = g_cancellable_new();
+  if (reading_) g_cancellable_cancel(reading_.get());
+  reading_ = adopt(g_cancellable_new());
   GdkContentProvider* content = gdk_clipboard_get_content(clipboard_);
   auto read = std::make_unique<RecordRead>(
-      RecordRead{this, adopt(static_cast<GCancellable*>(g_object_ref(reading_))),
+      RecordRead{this, adopt(static_cast<GCancellable*>(g_object_ref(reading_.get()))),
                  adopt(static_cast<GdkContentProvider*>(g_object_ref(content))),
                  adopt(g_memory_output_stream_new_resizable()), std::move(text)});
   GOutputStream* memory = read->memory.get();
   // Providers compare mime types by their interned address.
   gdk_content_provider_write_mime_type_async(
       content, g_intern_string(std::string(kWebViewRecord).c_str()), memory, G_PRIORITY_DEFAULT,
-      reading_, on_record_read, read.release());
+      reading_.get(), on_record_read, read.release());
 }
 
 }  // namespace quarn::shell::gtk

@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string>
+
+#include "window_shell/gtk/gobject_ptr.h"
 
 namespace quarn::shell::gtk {
 
@@ -20,7 +23,8 @@ class X11TextOwner;
 // view has copied a plain text, the shell takes the text and the selection over.
 class CopiedTextServer {
  public:
-  // None when the display is no X11 display, or its server cannot be reached.
+  // None when the display is no X11 display. The connection of its own is opened with the first
+  // copy the shell serves, so a start that copies nothing pays nothing for it.
   static std::unique_ptr<CopiedTextServer> for_display(GdkDisplay* display);
   ~CopiedTextServer();
   CopiedTextServer(const CopiedTextServer&) = delete;
@@ -29,15 +33,18 @@ class CopiedTextServer {
  private:
   struct RecordRead;
 
-  CopiedTextServer(GdkClipboard* clipboard, std::unique_ptr<X11TextOwner> owner);
+  CopiedTextServer(GdkClipboard* clipboard, std::string display_name);
   static void on_changed(GdkClipboard* clipboard, gpointer self) noexcept;
   static void on_record_read(GObject* source, GAsyncResult* result, gpointer data) noexcept;
   void take_over();
+  // The selection owner, opened on first use; null while the X server cannot be reached.
+  X11TextOwner* owner();
 
   GdkClipboard* clipboard_ = nullptr;  // owned by the display
+  std::string display_name_;
   std::unique_ptr<X11TextOwner> owner_;
   guint pending_take_over_ = 0;
-  GCancellable* reading_ = nullptr;  // owned; cancelled when the server goes
+  GObjectPtr<GCancellable> reading_;  // cancelled when the server goes
 };
 
 }  // namespace quarn::shell::gtk

@@ -144,10 +144,9 @@ class GtkPlatform final : public Platform {
   }
 
   Status route_menu_events() override {
-    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
-    g_signal_connect(quit, "activate", G_CALLBACK(on_quit_action), this);
-    g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(quit));
-    g_object_unref(quit);
+    auto quit = adopt(g_simple_action_new("quit", nullptr));
+    g_signal_connect(quit.get(), "activate", G_CALLBACK(on_quit_action), this);
+    g_action_map_add_action(G_ACTION_MAP(application_.get()), G_ACTION(quit.get()));
     return success();
   }
 
@@ -183,20 +182,13 @@ class GtkPlatform final : public Platform {
     gtk_stack_add_named(GTK_STACK(children), GTK_WIDGET(view->view()), kPageChild);
     gtk_window_set_child(GTK_WINDOW(window), children);
     g_signal_connect(view->view(), "close", G_CALLBACK(on_view_close), window);
-    g_signal_connect_data(
-        window, "close-request", G_CALLBACK(on_close_request), new WindowForget{this, config.label},
-        [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
+    connect_for_window(window, "close-request", G_CALLBACK(on_close_request), config.label);
     // The menu's "Cerrar ventana" ("win.close") closes this window as its close button does.
-    GSimpleAction* close = g_simple_action_new("close", nullptr);
-    g_signal_connect_data(
-        close, "activate", G_CALLBACK(on_close_action), new WindowForget{this, config.label},
-        [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
-    g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(close));
-    g_object_unref(close);
+    auto close = adopt(g_simple_action_new("close", nullptr));
+    connect_for_window(close.get(), "activate", G_CALLBACK(on_close_action), config.label);
+    g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(close.get()));
     view->when_page_keeps_failing([this, label = config.label] { show_failure(label); });
-    g_signal_connect_data(
-        window, "destroy", G_CALLBACK(on_window_destroyed), new WindowForget{this, config.label},
-        [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
+    connect_for_window(window, "destroy", G_CALLBACK(on_window_destroyed), config.label);
     if (config.maximized) gtk_window_maximize(GTK_WINDOW(window));
     if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
     view->load(config.url);
@@ -333,6 +325,14 @@ class GtkPlatform final : public Platform {
     GtkPlatform* platform;
     std::string label;
   };
+
+  // Connects a handler that learns which window it serves; the label lives as long as the handler.
+  void connect_for_window(gpointer instance, const char* signal, GCallback handler,
+                          const std::string& label) {
+    g_signal_connect_data(
+        instance, signal, handler, new WindowForget{this, label},
+        [](gpointer data, GClosure*) { delete static_cast<WindowForget*>(data); }, GConnectFlags{});
+  }
 
   static void on_window_destroyed(GtkWidget* /*window*/, gpointer data) noexcept {
     auto& forget = *static_cast<WindowForget*>(data);

@@ -174,11 +174,10 @@ WebView::WebView(WebKitWebContext* context, WebKitNetworkSession* session, Platf
       content_(adopt(webkit_user_content_manager_new())) {
   // The top frame only: the script carries the token that tells the top frame's messages from
   // those of nested frames, which reach the same message handler.
-  auto script =
+  const UserScriptPtr script(
       webkit_user_script_new(client_.page_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_.get(), script);
-  webkit_user_script_unref(script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content_.get(), script.get());
 
   const std::string handler(kBridgeHandlerName);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(),

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -222,32 +223,39 @@ std::unique_ptr<X11TextOwner> X11TextOwner::open(const std::string& display_name
   if (!state->display) return nullptr;
   Display* x = state->x();
   state->window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
-  state->clipboard = XInternAtom(x, "CLIPBOARD", False);
-  state->incr = XInternAtom(x, "INCR", False);
-  for (const auto& name : offered_targets(WebViewRecord::kept)) {
-    const Atom atom = XInternAtom(x, name.c_str(), False);
+  // One round trip for every name: each XInternAtom of its own waits for the server's answer.
+  const auto targets = offered_targets(WebViewRecord::kept);
+  std::vector<std::string> names{"CLIPBOARD", "INCR"};
+  names.insert(names.end(), targets.begin(), targets.end());
+  std::vector<char*> name_pointers;
+  for (auto& name : names) name_pointers.push_back(name.data());
+  std::vector<Atom> atoms(names.size());
+  XInternAtoms(x, name_pointers.data(), static_cast<int>(name_pointers.size()), False,
+               atoms.data());
+  state->clipboard = atoms[0];
+  state->incr = atoms[1];
+  for (std::size_t index = 0; index < targets.size(); ++index) {
+    const Atom atom = atoms[index + 2];
     state->offered_with_record.push_back(atom);
-    if (name != kWebViewRecord) state->offered_without_record.push_back(atom);
-    state->forms.emplace_back(atom, served_form(name));
+    if (targets[index] != kWebViewRecord) state->offered_without_record.push_back(atom);
+    state->forms.emplace_back(atom, served_form(targets[index]));
   }
   state->watch = g_unix_fd_add(ConnectionNumber(x), G_IO_IN, State::on_readable, state.get());
   XFlush(x);
   return std::unique_ptr<X11TextOwner>(new X11TextOwner(std::move(state)));
 }
 
-bool X11TextOwner::own(CopiedForms copied) {
+void X11TextOwner::own(CopiedForms copied) {
   State& state = *state_;
   state.text = std::move(copied.text);
   state.record = std::move(copied.web_view_record);
   state.latin1.reset();
   XSetSelectionOwner(state.x(), state.clipboard, state.window, CurrentTime);
-  const bool owned = XGetSelectionOwner(state.x(), state.clipboard) == state.window;
-  if (!owned) {
+  if (XGetSelectionOwner(state.x(), state.clipboard) != state.window) {
     state.text.reset();
     state.record.reset();
   }
   state.drain();
-  return owned;
 }
 
 }  // namespace quarn::shell::gtk

@@ -23,8 +23,8 @@ class X11TextOwner {
   X11TextOwner(const X11TextOwner&) = delete;
   X11TextOwner& operator=(const X11TextOwner&) = delete;
 
-  // Takes the selection for this copy; false when the X server gave it to nobody.
-  bool own(CopiedForms copied);
+  // Takes the selection for this copy; holds nothing when the X server gave it to nobody.
+  void own(CopiedForms copied);
 
  private:
   struct State;
