@@ -1,3 +1,6 @@
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, inject, test } from "vitest";
 import { DesktopDriver } from "../journeys/desktop-driver";
 import { allJourneys } from "../journeys/index";
@@ -9,6 +12,8 @@ import type { WebDriverSession } from "./webdriver-client";
 // The journeys that also run in Chromium (e2e/journeys), here in the desktop window, on one start
 // of the program and one signed-in user.
 let session: WebDriverSession;
+/** What the window drew at the end of each journey, for a person to look at. */
+const SCREENSHOTS = fileURLToPath(new URL("../../.test-results/desktop-screenshots/journeys", import.meta.url));
 let suite: RunningSuite;
 
 beforeAll(async () => {
@@ -22,5 +27,14 @@ afterAll(async () => {
 });
 
 for (const journey of journeysFor(allJourneys, "desktop")) {
-  test(journey.name, () => journey.run(suite.context), 120_000);
+  test(
+    journey.name,
+    async () => {
+      await journey.run(suite.context);
+      mkdirSync(SCREENSHOTS, { recursive: true });
+      const name = journey.name.replace(/[^\p{L}\p{N}]+/gu, "-").replace(/^-|-$/g, "").slice(0, 80);
+      writeFileSync(join(SCREENSHOTS, `${name}.png`), await session.screenshot());
+    },
+    120_000,
+  );
 }
