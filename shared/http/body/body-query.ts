@@ -9,8 +9,11 @@ import type { JsonContainerSummary, JsonEntriesPage } from "./json-entries";
 // 57 bytes give 76 characters with no padding inside: the lines join into the whole encoding.
 export const BASE64_BYTES_PER_LINE = 57;
 
-/** The body's own text, or the text pretty-printed as JSON when it parses (else the text). */
-export type TextSource = "body" | "pretty-json";
+/**
+ * The body's own text, the text pretty-printed as JSON when it parses (else the text), or the whole
+ * text of one leaf of its JSON tree: the leaf under `key` in the container at `path`.
+ */
+export type TextSource = "body" | "pretty-json" | { leaf: { path: string[]; key: string } };
 export type DumpKind = "hex" | "base64";
 
 /** What a view asks of a body; every answer is a plain value the worker can post. */
@@ -65,14 +68,10 @@ function dumpLines(body: DecodedBody, dump: DumpKind, first: number, count: numb
   return { first, lines };
 }
 
-function sourceText(body: DecodedBody, source: TextSource): string {
-  return source === "pretty-json" ? body.prettyJson : body.text;
-}
-
 function answer(body: DecodedBody, query: BodyQuery): BodyAnswers[keyof BodyAnswers] {
   switch (query.kind) {
     case "text": {
-      const text = sourceText(body, query.source);
+      const text = body.sourceText(query.source);
       return { text: query.end >= text.length ? text : text.slice(0, query.end), length: text.length };
     }
     case "document": {

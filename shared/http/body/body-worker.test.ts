@@ -43,6 +43,7 @@ const inputs: [string, Uint8Array][] = [
   ["a byte-order mark before JSON", bytesOf(0xef, 0xbb, 0xbf, ...utf8Bytes('{"a":1}'))],
   ["invalid UTF-8", bytesOf(0x68, 0xff, 0xc3, 0x0a)],
   ["non-ASCII text", utf8Bytes("ñandú € 😀 \u2028 \ufffd")],
+  ["numbers past a double and a long string", utf8Bytes(`{"nested":{"a":[12345678901234567890,1e400,-0]},"7":["${"s😀".repeat(1_000)}"]}`)],
 ];
 
 /** The main-thread formatter's text for the view, as the response area copied it before. */
@@ -100,6 +101,8 @@ describe("the body worker against the main-thread formatter", () => {
       { kind: "text", source: "pretty-json", end: 12 },
       { kind: "document", limit: 5 },
       { kind: "view-text", view: "pretty", format: "json" },
+      { kind: "text-rows", source: { leaf: { path: ["7"], key: "0" } }, columns: 7, first: 2, count: 3 },
+      { kind: "text", source: { leaf: { path: ["nested", "a"], key: "1" } }, end: 100 },
     ];
     for (const query of queries) {
       expect(await worker.channel.query(id, query)).toEqual(answerOnPage(pageBody(text), query));
@@ -112,8 +115,8 @@ describe("the body worker against the main-thread formatter", () => {
     expect(await worker.channel.query(id, { kind: "json-entries", path: ["list"], count: 3 })).toEqual({
       size: 4,
       entries: [
-        { key: "0", value: 1 },
-        { key: "1", value: "dos" },
+        { key: "0", value: { kind: "number", text: "1", length: 1 } },
+        { key: "1", value: { kind: "string", text: '"dos"', length: 5 } },
         { key: "2", value: { kind: "object", size: 1 } },
       ],
     });

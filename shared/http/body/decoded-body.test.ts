@@ -62,7 +62,13 @@ describe("a body decoded from its bytes", () => {
     try {
       const text = '{"lista":[1,"dos"],"ñ":"😀"}';
       const body = decodeBodyBytes(utf8Bytes(text));
-      expect(body.jsonTree.entries(["lista"], 5)).toEqual({ size: 2, entries: [{ key: "0", value: 1 }, { key: "1", value: "dos" }] });
+      expect(body.jsonTree.entries(["lista"], 5)).toEqual({
+        size: 2,
+        entries: [
+          { key: "0", value: { kind: "number", text: "1", length: 1 } },
+          { key: "1", value: { kind: "string", text: '"dos"', length: 5 } },
+        ],
+      });
       expect(body.textLength).toBe(text.length);
       const decodedBefore = decode.mock.calls.filter(([input]) => (input as Uint8Array).length > 20).length;
       expect(decodedBefore).toBe(0);

@@ -4,7 +4,7 @@ import { isBlob, type BodyBytes } from "./body-worker-protocol";
 import type { TextSource } from "./body-query";
 import { IndexedJson } from "./indexed-json";
 import { scanJson, type JsonTape } from "./json-index";
-import { jsonContainerSummary, jsonEntries, type JsonTreeSource } from "./json-entries";
+import { jsonContainerSummary, jsonEntries, jsonLeafText, type JsonTreeSource } from "./json-entries";
 import { TextRows } from "./text-rows";
 
 const NOT_PARSED = Symbol("not parsed");
@@ -20,8 +20,15 @@ function parsedTree(parsed: { value: unknown } | undefined): JsonTreeSource {
   return {
     rootSummary: () => jsonContainerSummary(parsed),
     entries: (path, count) => jsonEntries(parsed?.value, path, count),
+    leafText: (path, key) => jsonLeafText(parsed?.value, path, key),
   };
 }
+
+/** A lone surrogate: a well-formed pair is one code point to a `u` pattern, so only a lone half matches. */
+const LONE_SURROGATE = /\p{Cs}/u;
+
+/** The text source's name among a body's rows. */
+const sourceName = (source: TextSource) => (typeof source === "string" ? source : JSON.stringify(source.leaf));
 
 /**
  * A decoded body and what the views derive from it, each derived once: the same code serves bodies
@@ -35,7 +42,9 @@ export class DecodedBody {
   #json: { value: unknown } | undefined | typeof NOT_PARSED = NOT_PARSED;
   #jsonTree: JsonTreeSource | null = null;
   #prettyJson: string | null = null;
-  readonly #rows = new Map<TextSource, TextRows>();
+  readonly #rows = new Map<string, TextRows>();
+  /** The rows of the one leaf shown whole: a string of tens of megabytes is kept no longer than it is looked at. */
+  #leafRows: { name: string; rows: TextRows } | null = null;
 
   constructor(text: string, utf8: Uint8Array | null = null, origin: TextOrigin = "given") {
     this.#text = text;
@@ -96,13 +105,15 @@ export class DecodedBody {
   }
 
   /**
-   * What the JSON tree reads. A decoded text is read through an index of its UTF-8, which parses
-   * only the entries asked for: the whole value of a large answer costs far more to build than to
-   * read, and the tree draws only its top level at first.
+   * What the JSON tree reads. A text is read through an index of its UTF-8, which parses only the
+   * entries asked for (the whole value of a large answer costs far more to build than to read, and
+   * the tree draws only its top level at first) and keeps each number's own digits. A given text
+   * with a lone surrogate, which its UTF-8 cannot carry, is parsed whole instead.
    */
   get jsonTree(): JsonTreeSource {
     if (!this.#jsonTree) {
-      this.#jsonTree = this.#origin === "decoded" ? (IndexedJson.of(this.utf8) ?? parsedTree(undefined)) : parsedTree(this.json);
+      const faithful = this.#origin === "decoded" || !LONE_SURROGATE.test(this.text);
+      this.#jsonTree = faithful ? (IndexedJson.of(this.utf8) ?? parsedTree(undefined)) : parsedTree(this.json);
     }
     return this.#jsonTree;
   }
@@ -116,12 +127,24 @@ export class DecodedBody {
     return this.#prettyJson;
   }
 
-  /** The rows of the text or of its pretty-printed JSON, indexed the first time a view asks. */
+  /** The text a view draws: the body's, its pretty-printed JSON, or one leaf of its JSON written whole. */
+  sourceText(source: TextSource): string {
+    if (source === "body") return this.text;
+    if (source === "pretty-json") return this.prettyJson;
+    return this.jsonTree.leafText(source.leaf.path, source.leaf.key) ?? "";
+  }
+
+  /** The rows of a source's text, indexed the first time a view asks. */
   rowsOf(source: TextSource): TextRows {
-    let rows = this.#rows.get(source);
+    const name = sourceName(source);
+    if (typeof source !== "string") {
+      if (this.#leafRows?.name !== name) this.#leafRows = { name, rows: new TextRows(this.sourceText(source)) };
+      return this.#leafRows.rows;
+    }
+    let rows = this.#rows.get(name);
     if (!rows) {
-      rows = new TextRows(source === "pretty-json" ? this.prettyJson : this.text);
-      this.#rows.set(source, rows);
+      rows = new TextRows(this.sourceText(source));
+      this.#rows.set(name, rows);
     }
     return rows;
   }

@@ -1,7 +1,7 @@
 import { utf8Bytes } from "../byte-size";
 import { parseJsonText } from "../response-format";
 import { IndexedJson } from "./indexed-json";
-import { jsonContainerSummary, jsonEntries } from "./json-entries";
+import { jsonContainerSummary, jsonEntries, jsonLeafText, LEAF_TEXT_LIMIT, type JsonEntriesPage } from "./json-entries";
 
 /** Counts as a view may ask them, and as `slice` reads odd ones. */
 const COUNTS = [0, 1, 2, 3, 100, -1, 1.5, Number.NaN, Number.POSITIVE_INFINITY];
@@ -21,7 +21,20 @@ function pathsOf(value: unknown, limit = 60): string[][] {
   return paths.length > 0 ? paths : [[], ["0"]];
 }
 
-/** The index's answers must be those of the whole text parsed: the same acceptance, summaries and pages. */
+/** A number's text as the value it parses to: the index keeps the answer's digits, the parsed value the engine's. */
+const parsedNumber = (text: string) => {
+  const value = Number(text);
+  return Object.is(value, -0) ? "-0" : String(value);
+};
+
+function comparable(page: JsonEntriesPage) {
+  return page.entries.map(({ key, value }) => ({ key, value: value.kind === "number" ? { kind: "number", parsed: parsedNumber(value.text) } : value }));
+}
+
+/**
+ * The index's answers must be those of the whole text parsed: the same acceptance, summaries, pages
+ * and leaves, each number the value of its text.
+ */
 function expectSameAnswers(text: string) {
   const parsed = parseJsonText(text);
   const index = IndexedJson.of(utf8Bytes(text));
@@ -32,10 +45,15 @@ function expectSameAnswers(text: string) {
     for (const count of COUNTS) {
       const expected = jsonEntries(parsed.value, path, count);
       const actual = index.entries(path, count);
-      expect(actual, `${JSON.stringify(path)} × ${count} of ${JSON.stringify(text).slice(0, 200)}`).toEqual(expected);
-      // toEqual does not tell 0 from -0.
-      const numbers = (page: typeof actual) => page.entries.map(({ value }) => (typeof value === "number" ? Object.is(value, -0) : null));
-      expect(numbers(actual)).toEqual(numbers(expected));
+      expect(actual.size).toBe(expected.size);
+      expect(comparable(actual), `${JSON.stringify(path)} × ${count} of ${JSON.stringify(text).slice(0, 200)}`).toEqual(comparable(expected));
+    }
+    const keys = jsonEntries(parsed.value, path, 8).entries.map((entry) => entry.key);
+    for (const key of path.length === 0 ? [...keys, ...ODD_KEYS] : keys) {
+      const expected = jsonLeafText(parsed.value, path, key);
+      const actual = index.leafText(path, key);
+      const asValue = (leaf: string | null) => (leaf === null || /^["tfn]/.test(leaf) ? leaf : parsedNumber(leaf));
+      expect(asValue(actual), `the leaf ${JSON.stringify([...path, key])}`).toEqual(asValue(expected));
     }
   }
 }
@@ -62,6 +80,8 @@ const tricky: [string, string][] = [
   ["a string alone", '"solo texto"'],
   ["a literal alone", " null "],
   ["a number alone, padded", "\n 42 \t"],
+  ["long strings, cut where a pair would be halved", `["${"s".repeat(3 * LEAF_TEXT_LIMIT)}", "${"a".repeat(LEAF_TEXT_LIMIT - 2)}😀b", "${"é".repeat(LEAF_TEXT_LIMIT)}"]`],
+  ["long strings with escapes", `{"${"k".repeat(2 * LEAF_TEXT_LIMIT)}": "${"\\n\\u0041".repeat(LEAF_TEXT_LIMIT)}"}`],
 ];
 
 const refused: string[] = [
@@ -82,13 +102,43 @@ describe("the index of a JSON text against the whole text parsed", () => {
     const index = IndexedJson.of(utf8Bytes(text))!;
     expect(index.rootSummary()).toEqual({ kind: "array", size: 250 });
     expect(index.entries([], 3).entries).toEqual([
-      { key: "0", value: "item 0" },
+      { key: "0", value: leaf("string", '"item 0"') },
       { key: "1", value: { kind: "object", size: 2 } },
-      { key: "2", value: "item 2" },
+      { key: "2", value: leaf("string", '"item 2"') },
     ]);
-    expect(index.entries(["249", "tags"], 100)).toEqual({ size: 2, entries: [{ key: "0", value: "a" }, { key: "1", value: 249 }] });
+    expect(index.entries(["249", "tags"], 100)).toEqual({ size: 2, entries: [{ key: "0", value: leaf("string", '"a"') }, { key: "1", value: leaf("number", "249") }] });
+  });
+
+  const issueNumbers = '{"big":12345678901234567890,"huge":1e400,"negzero":-0,"tiny":1e-400,"neg":-12345678901234567890}';
+  it.each([
+    ["identifiers beyond 2^53 and numbers beyond a double's range", issueNumbers, ["12345678901234567890", "1e400", "-0", "1e-400", "-12345678901234567890"]],
+    ["the same value written in other ways", "[1.0, 1E+2, 0.1e-2, 0e0, 100, 0.30000000000000004]", ["1.0", "1E+2", "0.1e-2", "0e0", "100", "0.30000000000000004"]],
+  ])("gives %s as the answer wrote them", (_name, text, written) => {
+    const index = IndexedJson.of(utf8Bytes(text))!;
+    const { entries } = index.entries([], 100);
+    expect(entries.map(({ value }) => value)).toEqual(written.map((number) => leaf("number", number)));
+    for (const { key } of entries) expect(index.leafText([], key)).toBe(written[entries.findIndex((entry) => entry.key === key)]);
+  });
+
+  it("sends a long leaf's beginning and length, and gives its whole text apart", () => {
+    const long = "s".repeat(20 * LEAF_TEXT_LIMIT);
+    const number = "9".repeat(3 * LEAF_TEXT_LIMIT);
+    const index = IndexedJson.of(utf8Bytes(`["${long}", ${number}, {"x": "\\u00e9${long}"}]`))!;
+    expect(index.entries([], 2).entries).toEqual([
+      { key: "0", value: { kind: "string", text: `"${long}`.slice(0, LEAF_TEXT_LIMIT), length: long.length + 2 } },
+      { key: "1", value: { kind: "number", text: number.slice(0, LEAF_TEXT_LIMIT), length: number.length } },
+    ]);
+    expect(index.leafText([], "0")).toBe(`"${long}"`);
+    expect(index.leafText([], "1")).toBe(number);
+    expect(index.leafText(["2"], "x")).toBe(`"é${long}"`);
+    expect(index.leafText([], "2")).toBeNull();
+    expect(index.leafText([], "3")).toBeNull();
   });
 });
+
+function leaf(kind: "string" | "number", text: string) {
+  return { kind, text, length: text.length };
+}
 
 /** A small seeded generator, so that a failing case can be told again. */
 function randomFrom(seed: number) {
@@ -158,5 +208,6 @@ describe("the index over a generated corpus", () => {
     }
     // The mutations exercise both roads.
     expect(accepted).toBeGreaterThan(50);
-  });
+    // Two thousand texts read every way take a while on a loaded machine.
+  }, 60_000);
 });

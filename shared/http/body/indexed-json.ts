@@ -1,6 +1,10 @@
 import { CONTAINER_SLOTS, leafEnd, OPEN_BRACE, scanJson, type JsonTape } from "./json-index";
-import type { JsonContainerSummary, JsonEntriesPage, JsonEntry, JsonLeaf, JsonTreeSource } from "./json-entries";
+import { leafOf, type JsonContainerSummary, type JsonEntriesPage, type JsonEntry, type JsonLeaf, type JsonTreeSource } from "./json-entries";
 
+const QUOTE = 0x22;
+const LOWER_T = 0x74;
+const LOWER_F = 0x66;
+const LOWER_N = 0x6e;
 const OPEN_BRACKET = 0x5b;
 const BACKSLASH = 0x5c;
 /** Keys up to this length that are plain ASCII are built without the decoder, which costs more per call. */
@@ -82,6 +86,14 @@ export class IndexedJson implements JsonTreeSource {
     return { size: keys.length, entries };
   }
 
+  /** The whole text of the leaf under `key` in the container at `path`; null where no leaf is. */
+  leafText(path: readonly string[], key: string): string | null {
+    const container = this.#containerAt(path);
+    if (container === null) return null;
+    const slot = this.#isArray(container) ? this.#arrayChild(container, key) : this.#objectChild(container, key);
+    return slot === null || this.#isContainer(slot) ? null : this.#written(slot).text;
+  }
+
   #firstByte(slot: number): number {
     return this.#bytes[this.#slots[slot]!]!;
   }
@@ -109,12 +121,26 @@ export class IndexedJson implements JsonTreeSource {
   }
 
   #entryValue(slot: number): JsonEntry["value"] {
-    return this.#isContainer(slot) ? this.#summaryOf(slot) : this.#leaf(slot);
+    if (this.#isContainer(slot)) return this.#summaryOf(slot);
+    const { kind, text } = this.#written(slot);
+    return leafOf(kind, text);
   }
 
-  #leaf(slot: number): JsonLeaf {
+  /**
+   * The leaf as the tree writes it: a number as the answer wrote it (parsed, an identifier of 20
+   * digits or 1e400 would become another number), a string as `JSON.stringify` writes its value.
+   */
+  #written(slot: number): { kind: JsonLeaf["kind"]; text: string } {
     const start = this.#slots[slot]!;
-    return JSON.parse(decoder.decode(this.#bytes.subarray(start, leafEnd(this.#bytes, start)))) as JsonLeaf;
+    const first = this.#bytes[start]!;
+    if (first === LOWER_T || first === LOWER_F) return { kind: "boolean", text: first === LOWER_T ? "true" : "false" };
+    if (first === LOWER_N) return { kind: "null", text: "null" };
+    const source = this.#bytes.subarray(start, leafEnd(this.#bytes, start));
+    if (first !== QUOTE) return { kind: "number", text: decoder.decode(source) };
+    // Without escapes the string is written as it came: its bytes hold no quote or control character
+    // inside, and no lone surrogate, which are all that `JSON.stringify` escapes.
+    const text = decoder.decode(source);
+    return { kind: "string", text: source.includes(BACKSLASH) ? JSON.stringify(JSON.parse(text)) : text };
   }
 
   /** The key whose opening quote is at `start`, as `JSON.parse` reads it. */

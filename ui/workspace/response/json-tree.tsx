@@ -1,25 +1,50 @@
 import { useState } from "react";
 import { ChevronDown, ChevronRight } from "lucide-react";
-import { isContainerSummary, type JsonContainerSummary, type JsonLeaf } from "@/shared/http/body/json-entries";
+import { drawnPart, isContainerSummary, type JsonContainerSummary, type JsonLeaf } from "@/shared/http/body/json-entries";
 import type { ResponseBody } from "@/shared/http/body/response-body";
 import { Button } from "@/ui/button";
 import { Failed, Preparing } from "./body-status";
 import { useBodyAnswer } from "./use-body-answer";
+import { WrappedText } from "./wrapped-text";
 
 /** Entries drawn per page of an open object or array: a list of 100,000 items opens at once. */
 export const JSON_ENTRIES_PER_PAGE = 100;
 
-function PrimitiveValue({ value }: { value: JsonLeaf }) {
-  if (typeof value === "string") return <span className="text-emerald-300">{JSON.stringify(value)}</span>;
-  if (typeof value === "number") return <span className="text-sky-300">{String(value)}</span>;
-  if (typeof value === "boolean") return <span className="text-amber-300">{String(value)}</span>;
-  return <span className="text-zinc-400">null</span>;
+const leafColours: Record<JsonLeaf["kind"], string> = {
+  string: "text-emerald-300",
+  number: "text-sky-300",
+  boolean: "text-amber-300",
+  null: "text-zinc-400",
+};
+
+const numberFormat = new Intl.NumberFormat("es");
+
+/**
+ * A leaf as the answer holds it; a long one only its beginning, with a button that shows it whole in
+ * a box of its own, drawn a screen at a time.
+ */
+function LeafValue({ body, path, entryKey, value }: { body: ResponseBody; path: string[]; entryKey: string; value: JsonLeaf }) {
+  const [whole, setWhole] = useState(false);
+  const colour = leafColours[value.kind];
+  if (value.text.length === value.length) return <span className={colour}>{value.text}</span>;
+  return (
+    <>
+      {!whole && <span className={`${colour} break-all`}>{value.text}…</span>}
+      <Button type="button" variant="ghost" size="sm" className="ml-1 h-6 px-2 text-xs" aria-expanded={whole} onClick={() => setWhole(!whole)}>
+        {whole ? "Ocultar valor completo" : `Ver valor completo (${numberFormat.format(value.length)} caracteres)`}
+      </Button>
+      {whole && <WrappedText body={body} source={{ leaf: { path, key: entryKey } }} label="Valor completo" />}
+    </>
+  );
 }
 
 function Label({ name }: { name: string | null }) {
   if (name === null) return null;
+  // A name as long as a value would hold the page as long: only its beginning is drawn.
+  const shown = drawnPart(name);
+  const cut = shown.length < name.length ? "…" : "";
   // A hard space: the toggle's flex layout would drop a trailing ordinary one.
-  return <span className="text-violet-300">{name}:{"\u00a0"}</span>;
+  return <span className="break-all text-violet-300">{shown}{cut}:{"\u00a0"}</span>;
 }
 
 interface NodeProps {
@@ -46,7 +71,7 @@ function ContainerEntries({ body, path, summary, pages, onMore }: NodeProps & { 
           ) : (
             <li key={key}>
               <Label name={name} />
-              <PrimitiveValue value={value} />
+              <LeafValue body={body} path={path} entryKey={key} value={value} />
             </li>
           );
         })}

@@ -4,6 +4,7 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { ToastArea } from "@/app/frame/toast-area";
 import { installFakeShell } from "@/app/test/fake-shell";
+import { LEAF_TEXT_LIMIT } from "@/shared/http/body/json-entries";
 import { PAGE_BODY_LIMIT_BYTES } from "@/shared/http/body/response-body";
 import { ChannelWorker } from "@/shared/testing/channel-worker";
 import { resolveTemplate, type VariableMap } from "@/shared/collections/variables";
@@ -58,6 +59,16 @@ function renderBuilder(initial: Partial<EditorState> = {}, variables?: VariableM
     </>,
   );
   return user;
+}
+
+/** Sends for a JSON body, with a clipboard that keeps what it is given; the tree once it is drawn. */
+async function sendJson(body: string) {
+  answering({ headers: { "content-type": "application/json" }, body });
+  const user = renderBuilder();
+  const writeText = vi.fn(async () => undefined);
+  Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
+  await user.click(screen.getByRole("button", { name: "Enviar" }));
+  return { user, writeText, tree: await screen.findByRole("list", { name: "Árbol JSON" }) };
 }
 
 /** Drags the region's scroll bar to its end, as far as the box scrolls. */
@@ -219,6 +230,25 @@ describe("sending from the builder", () => {
     expect(screen.getByText("· sin datos")).toBeInTheDocument();
   });
 
+  it("notifies a failure that arrives after another request was loaded without putting it under that one", async () => {
+    let fail: (failure: unknown) => void = () => undefined;
+    answering(() => new Promise<Response>((_, reject) => (fail = reject)));
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    await user.click(screen.getByRole("button", { name: "Abrir otra" }));
+    fail("unreachable");
+    expect(await screen.findByText("Error de red", { selector: "[data-sonner-toast] *" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Enviar" })).toBeEnabled();
+    expect(screen.queryByRole("alert")).not.toBeInTheDocument();
+
+    // A failure of a send from the request on screen stays on its line across the next load.
+    answering(() => Promise.reject("unreachable"));
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent("Error de red");
+    await user.click(screen.getByRole("button", { name: "Abrir otra" }));
+    expect(screen.getByRole("alert")).toHaveTextContent("Error de red");
+  });
+
   it("copies what is on screen and reports a refused clipboard", async () => {
     answering({ headers: { "content-type": "application/json" }, body: '{"a":1}' });
     const user = renderBuilder();
@@ -316,6 +346,54 @@ describe("bridge failures in the desktop shell", () => {
   });
 });
 
+describe("the JSON tree's leaves", () => {
+  const numbers = '{"big":12345678901234567890,"huge":1e400,"negzero":-0,"tiny":1e-400,"neg":-12345678901234567890}';
+
+  it.each([
+    ["on the page", false],
+    ["in the body worker", true],
+  ])("draws each number as the answer wrote it %s, and copies the parsed value", async (_name, inWorker) => {
+    if (inWorker) vi.stubGlobal("Worker", ChannelWorker);
+    // Spaces after the numbers take the body past the page's limit without changing its value.
+    const body = inWorker ? `${numbers}${" ".repeat(PAGE_BODY_LIMIT_BYTES)}` : numbers;
+    const { user, writeText, tree } = await sendJson(body);
+    await waitFor(() => expect(within(tree).getAllByRole("listitem")).toHaveLength(6));
+    expect(within(tree).getAllByRole("listitem").slice(1).map((item) => item.textContent)).toEqual([
+      "big:\u00a012345678901234567890",
+      "huge:\u00a01e400",
+      "negzero:\u00a0-0",
+      "tiny:\u00a01e-400",
+      "neg:\u00a0-12345678901234567890",
+    ]);
+    await user.click(screen.getByRole("button", { name: "Copiar respuesta" }));
+    await waitFor(() => expect(writeText).toHaveBeenCalledTimes(1));
+    expect(writeText.mock.calls[0]).toEqual([`${JSON.stringify(JSON.parse(numbers), null, 2)}\n`]);
+  });
+
+  it("draws a long string's beginning and shows it whole on demand, a screen at a time", async () => {
+    const long = `${"s".repeat(200_000)}fin`;
+    answering({ headers: { "content-type": "application/json" }, body: JSON.stringify([long, "corto"]) });
+    const user = renderBuilder();
+    await user.click(screen.getByRole("button", { name: "Enviar" }));
+    const tree = await screen.findByRole("list", { name: "Árbol JSON" });
+    const [first, second] = within(tree).getAllByRole("listitem").slice(1);
+    expect(first!.textContent).toContain(`"${"s".repeat(LEAF_TEXT_LIMIT - 1)}…`);
+    expect(first!.textContent!.length).toBeLessThan(LEAF_TEXT_LIMIT + 100);
+    expect(second!.textContent).toBe('"corto"');
+
+    const whole = within(first!).getByRole("button", { name: `Ver valor completo (${numberEs(long.length + 2)} caracteres)` });
+    await user.click(whole);
+    const box = within(first!).getByRole("region", { name: "Valor completo" });
+    const shown = () => box.querySelector("pre")!.textContent!;
+    expect(shown().startsWith(`"${"s".repeat(FALLBACK_COLUMNS - 1)}`)).toBe(true);
+    expect(shown().length).toBeLessThan(long.length / 10);
+    dragToEnd(box);
+    await waitFor(() => expect(shown().endsWith('sfin"')).toBe(true));
+    await user.click(within(first!).getByRole("button", { name: "Ocultar valor completo" }));
+    expect(within(first!).queryByRole("region", { name: "Valor completo" })).not.toBeInTheDocument();
+  });
+});
+
 describe("large answers", () => {
   it("lists a long top-level array a page at a time and draws only the visible hex lines", async () => {
     const items = Array.from({ length: 2500 }, (_, index) => index);
@@ -339,13 +417,7 @@ describe("large answers", () => {
     const posted = vi.spyOn(ChannelWorker.prototype, "postMessage");
     const items = Array.from({ length: PAGE_BODY_LIMIT_BYTES / 5 }, (_, index) => index);
     const body = JSON.stringify(items);
-    answering({ headers: { "content-type": "application/json" }, body });
-    const user = renderBuilder();
-    const writeText = vi.fn(async () => undefined);
-    Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
-    await user.click(screen.getByRole("button", { name: "Enviar" }));
-
-    const tree = await screen.findByRole("list", { name: "Árbol JSON" });
+    const { user, writeText, tree } = await sendJson(body);
     expect(posted.mock.calls.map(([message]) => (message as { op: string }).op)).toContain("hold");
     await waitFor(() => expect(within(tree).getAllByRole("listitem")).toHaveLength(1 + 100));
     await user.click(within(tree).getByRole("button", { name: `Mostrar 100 más de ${items.length - 100}` }));

@@ -56,8 +56,9 @@ function notifyStatus(response: ResponseSnapshot): void {
 }
 
 /**
- * The builder's send pipeline and response area. An answer belongs to the request that was on
- * screen when it was sent: once the editor loads another one it is no longer shown.
+ * The builder's send pipeline and response area. An answer or a failure belongs to the request that
+ * was on screen when it was sent: once the editor loads another one, what arrives later is only
+ * notified, never shown under the request now on screen.
  */
 export function useSendRequest({ state, variables, loadGeneration }: SendRequestInputs): SendRequestControls {
   const [received, setReceived] = useState<Received | null>(null);
@@ -105,7 +106,7 @@ export function useSendRequest({ state, variables, loadGeneration }: SendRequest
       notifyStatus(response);
     } catch (failure) {
       const reported = sendFailure(failure);
-      setError(reported);
+      if (latest.current.loadGeneration === generation) setError(reported);
       toast.warning(reported.text);
     } finally {
       sendingRef.current = false;
