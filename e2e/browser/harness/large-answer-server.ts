@@ -1,5 +1,5 @@
 import { createHash } from "node:crypto";
-import { createServer, type Server } from "node:http";
+import { createServer, type IncomingMessage, type Server } from "node:http";
 
 /** One large answer the end-to-end tests send for, made once and served as it is. */
 export interface LargeAnswer {
@@ -39,6 +39,28 @@ export function largeAnswers(): LargeAnswer[] {
   ];
 }
 
+/** Numbers that a double cannot hold, as the JSON tree must draw them. */
+export const NUMBERS_AS_WRITTEN = {
+  body: '{"big":12345678901234567890,"huge":1e400,"negzero":-0,"tiny":1e-400,"neg":-12345678901234567890}',
+  drawn: ["big: 12345678901234567890", "huge: 1e400", "negzero: -0", "tiny: 1e-400", "neg: -12345678901234567890"],
+};
+
+/** Characters of the one string of `longStringAnswer`. */
+export const LONG_STRING_LENGTH = 20 * MB;
+
+/** The answers of the JSON tree's tests: numbers beyond a double, and one string of 20 MB on a single line. */
+export function treeAnswers(): { numbers: LargeAnswer; longString: LargeAnswer } {
+  return {
+    numbers: { name: "Números", path: "/numbers", contentType: "application/json", bytes: Buffer.from(NUMBERS_AS_WRITTEN.body) },
+    longString: {
+      name: "Cadena de 20 MB",
+      path: "/string-20",
+      contentType: "application/json",
+      bytes: Buffer.concat([Buffer.from('["'), Buffer.alloc(LONG_STRING_LENGTH, "s"), Buffer.from('"]')]),
+    },
+  };
+}
+
 /** The SHA-256 of a text's UTF-8 bytes or of bytes, in hexadecimal. */
 export function sha256Of(data: string | Uint8Array): string {
   return createHash("sha256").update(data).digest("hex");
@@ -49,9 +71,26 @@ export function rawViewText(answer: LargeAnswer): string {
   return new TextDecoder().decode(answer.bytes);
 }
 
+/** The path that answers nothing: the connection is held until `dropHeld`, then cut. */
+const HELD_PATH = "/held";
+
+export interface LargeAnswerServer {
+  server: Server;
+  url(answer: LargeAnswer): string;
+  /** The address of a request held open until `dropHeld`. */
+  heldUrl: string;
+  /** Cuts every held connection without an answer: the send fails. */
+  dropHeld(): void;
+}
+
 /** A loopback server of the answers, open to any origin (the browser tests' site is another one). */
-export async function startLargeAnswerServer(answers: readonly LargeAnswer[]): Promise<{ server: Server; url(answer: LargeAnswer): string }> {
+export async function startLargeAnswerServer(answers: readonly LargeAnswer[]): Promise<LargeAnswerServer> {
+  const held: IncomingMessage[] = [];
   const server = createServer((request, response) => {
+    if (request.url === HELD_PATH) {
+      held.push(request);
+      return;
+    }
     const answer = answers.find((candidate) => candidate.path === request.url);
     if (!answer) {
       response.writeHead(404, { "Access-Control-Allow-Origin": "*" }).end();
@@ -67,5 +106,12 @@ export async function startLargeAnswerServer(answers: readonly LargeAnswer[]): P
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", () => resolve()));
   const address = server.address();
   const port = typeof address === "object" && address ? address.port : 0;
-  return { server, url: (answer) => `http://127.0.0.1:${port}${answer.path}` };
+  return {
+    server,
+    url: (answer) => `http://127.0.0.1:${port}${answer.path}`,
+    heldUrl: `http://127.0.0.1:${port}${HELD_PATH}`,
+    dropHeld: () => {
+      for (const request of held.splice(0)) request.socket.destroy();
+    },
+  };
 }
