@@ -2,10 +2,15 @@ import type { CDPSession, Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "../../e2e/browser/fixtures";
 import { signUpThroughApi, storeSession } from "../../e2e/browser/harness/session";
 import { withDeadline } from "./deadline";
-import { median, runCount, spread } from "./figures";
+import { median, runCount, spread, verdict } from "./figures";
 import { startLargeJsonServer } from "./large-json-server";
 
 const SIZES_MB = [1, 10, 50] as const;
+/** One string of this size on a single line, `["sss…"]`: the tree must not draw it whole. */
+const STRING_MB = 20;
+const STRING_REQUEST = `Cadena ${STRING_MB} MB`;
+/** The longest main-thread block while the string's answer is read and drawn, on the median run. */
+const TARGET_STRING_BLOCK_MS = 100;
 const RUNS = runCount(3);
 const SWITCHES = ["raw", "hex", "base64", "pretty"] as const;
 const TARGET_BLOCK_MS = 200;
@@ -166,6 +171,15 @@ async function openRequests(page: Page, baseUrl: string) {
       auth: { type: "none", config: {} },
     });
   }
+  await callBackend(session.token, privateWorkspace.id, `/collections/${collection.id}/requests`, {
+    name: STRING_REQUEST,
+    method: "GET",
+    url: `{{big}}/string/${STRING_MB}`,
+    headers: [],
+    queryParams: [],
+    body: { mode: "none", content: "", meta: {} },
+    auth: { type: "none", config: {} },
+  });
   await storeSession(page, session);
   await page.goto("/workspace");
   await page.getByRole("button", { name: `Abrir ${privateWorkspace.label}` }).click();
@@ -184,16 +198,26 @@ interface RunFigures {
   heapMb: number;
 }
 
-async function measureRun(page: Page, cdp: CDPSession, size: number, lastCharacters: string): Promise<RunFigures> {
-  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: `JSON ${size} MB` }).click();
+interface SendFigures {
+  drawn: Drawn;
+  /** The longest main-thread task meanwhile, 0 when none was over 50 ms. */
+  blockMs: number;
+}
+
+/** Opens the request, clicks "Enviar" and waits until the pretty view's first entry is drawn. */
+async function sendUntilPretty(page: Page, request: string): Promise<SendFigures> {
+  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: request, exact: true }).click();
   // Opening the request clears the last answer; the clock starts only once it is gone. The view is
   // kept across requests, and each run's switches end on "pretty".
   await expect(page.getByText("· sin datos")).toBeVisible();
   await expect(page.getByRole("button", { name: "Enviar" })).toBeEnabled();
   await takeLongTasks(page);
+  const drawn = await actUntilDrawn(page, { click: "Enviar" }, drawnSelector.pretty);
+  return { drawn, blockMs: Math.max(0, ...(await takeLongTasks(page))) };
+}
 
-  const sent = await actUntilDrawn(page, { click: "Enviar" }, drawnSelector.pretty);
-  const sendBlocks = await takeLongTasks(page);
+async function measureRun(page: Page, cdp: CDPSession, size: number, lastCharacters: string): Promise<RunFigures> {
+  const { drawn: sent, blockMs: sendBlockMs } = await sendUntilPretty(page, `JSON ${size} MB`);
 
   let slowestSwitchMs = 0;
   let switchBlockMs = 0;
@@ -212,7 +236,7 @@ async function measureRun(page: Page, cdp: CDPSession, size: number, lastCharact
   const { metrics } = await withDeadline(cdp.send("Performance.getMetrics"), WAIT_LIMIT_MS, "reading the heap size");
   return {
     drawMs: sent.elapsedMs,
-    sendBlockMs: Math.max(0, ...sendBlocks),
+    sendBlockMs,
     sendGapMs: sent.longestFrameGapMs,
     slowestSwitchMs,
     switchBlockMs,
@@ -224,7 +248,7 @@ async function measureRun(page: Page, cdp: CDPSession, size: number, lastCharact
 }
 
 test("large JSON answers: Enviar until the pretty view is drawn, and the longest main-thread block meanwhile", async ({ page }) => {
-  const { server, url, bodies } = await withDeadline(startLargeJsonServer(SIZES_MB), WAIT_LIMIT_MS, "starting the JSON server");
+  const { server, url, bodies } = await withDeadline(startLargeJsonServer(SIZES_MB, [STRING_MB]), WAIT_LIMIT_MS, "starting the JSON server");
   try {
     await watchLongTasks(page);
     await openRequests(page, url);
@@ -232,12 +256,14 @@ test("large JSON answers: Enviar until the pretty view is drawn, and the longest
     await withDeadline(cdp.send("Performance.enable"), WAIT_LIMIT_MS, "enabling the performance domain");
 
     const runs = new Map<number, RunFigures[]>(SIZES_MB.map((size) => [size, []]));
+    const stringRuns: SendFigures[] = [];
     // The sizes take turns, so every size is measured across the same stretch of machine load.
     for (let run = 0; run < RUNS; run += 1) {
       for (const size of SIZES_MB) {
-        const lastCharacters = bodies.get(String(size))!.subarray(-24).toString("utf8");
+        const lastCharacters = bodies.get(`json/${size}`)!.subarray(-24).toString("utf8");
         runs.get(size)!.push(await measureRun(page, cdp, size, lastCharacters));
       }
+      stringRuns.push(await sendUntilPretty(page, STRING_REQUEST));
     }
 
     const rows = SIZES_MB.map((size) => {
@@ -271,6 +297,10 @@ test("large JSON answers: Enviar until the pretty view is drawn, and the longest
         })`,
         `Target: switching pretty → raw → hex → Base64 → pretty on 50 MB, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstSwitchGap, TARGET_GAP_MS)})`,
         `Target: scrolling the 50 MB raw view from its top to its end, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstScrollGap, TARGET_GAP_MS)})`,
+        `One string of ${STRING_MB} MB, ["sss…"]: Enviar → pretty drawn ${spread(stringRuns.map((run) => run.drawn.elapsedMs))} | longest block ${spread(
+          stringRuns.map((run) => run.blockMs),
+        )} | longest frame gap ${spread(stringRuns.map((run) => run.drawn.longestFrameGapMs))}`,
+        `Target: ${verdict(`the ${STRING_MB} MB string's longest main-thread block`, stringRuns.map((run) => run.blockMs), TARGET_STRING_BLOCK_MS, "median run")}`,
       ].join("\n"),
     );
   } finally {

@@ -27,12 +27,26 @@ export function largeJson(megabytes: number): Buffer {
   return Buffer.from(`[${pieces.join(",")}]`);
 }
 
-/** Answers "/json/<MB>" on the loopback interface with a JSON body of that size, to any origin. */
-export function startLargeJsonServer(sizes: readonly number[]): Promise<{ server: Server; url: string; bodies: ReadonlyMap<string, Buffer> }> {
-  const bodies = new Map(sizes.map((size) => [String(size), largeJson(size)]));
+/** A JSON array of one string of `megabytes` MB on a single line: `["sss…"]`. */
+export function longJsonString(megabytes: number): Buffer {
+  return Buffer.concat([Buffer.from('["'), Buffer.alloc(megabytes * 1024 * 1024, "s"), Buffer.from('"]')]);
+}
+
+/**
+ * Answers "/json/<MB>" on the loopback interface with a JSON body of that size, and "/string/<MB>"
+ * with one string of that size, to any origin.
+ */
+export function startLargeJsonServer(
+  sizes: readonly number[],
+  stringSizes: readonly number[] = [],
+): Promise<{ server: Server; url: string; bodies: ReadonlyMap<string, Buffer> }> {
+  const bodies = new Map<string, Buffer>([
+    ...sizes.map((size) => [`json/${size}`, largeJson(size)] as const),
+    ...stringSizes.map((size) => [`string/${size}`, longJsonString(size)] as const),
+  ]);
   const server = createServer((request, response) => {
-    const size = /^\/json\/(\d+)$/.exec(request.url ?? "")?.[1];
-    const body = size ? bodies.get(size) : undefined;
+    const path = /^\/((?:json|string)\/\d+)$/.exec(request.url ?? "")?.[1];
+    const body = path ? bodies.get(path) : undefined;
     if (!body) {
       response.writeHead(404, { "Access-Control-Allow-Origin": "*" }).end();
       return;

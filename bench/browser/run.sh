@@ -5,7 +5,8 @@
 # - large-answer: JSON answers of 1, 10 and 50 MB from a loopback server, sent from the request
 #   builder: Enviar until the pretty view is drawn, the longest main-thread block and frame gap
 #   meanwhile, the view switches and the longest frame gap while switching, a drag of the raw view
-#   from its top to its end with the longest frame gap meanwhile, and the page's JS heap.
+#   from its top to its end with the longest frame gap meanwhile, and the page's JS heap; and one
+#   string of 20 MB on a single line, Enviar until the pretty view is drawn and the longest block.
 # - sidebar: opening /workspace with 100 collections × 20 requests all expanded until the last row is
 #   drawn, and an empty workspace until its note is, each as a first visit and as a revisit in the same
 #   browser context; the longest blocks meanwhile and while scrolling the tree.

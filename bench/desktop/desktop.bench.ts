@@ -42,6 +42,8 @@ function requiredFile(name: string): string {
 }
 
 const SIZES_MB = [1, 10, 50] as const;
+/** One string of this size on a single line, `["sss…"]`: the tree must not draw it whole. */
+const STRING_MB = 20;
 const ROAD_RUNS = runCount("QUARN_BENCH_RUNS", 3);
 const START_RUNS = runCount("QUARN_BENCH_START_RUNS", 5);
 const TREE_RUNS = runCount("QUARN_BENCH_TREE_RUNS", 5);
@@ -66,6 +68,7 @@ const TARGETS = {
   treeDrawnMs: { desktop: 900, chromium: 900 },
   emptyNoteMs: { desktop: 400, chromium: 400 },
   treeBlockMs: { desktop: 100, chromium: 100 },
+  stringBlockMs: { desktop: 100, chromium: 100 },
   curlRatio: 10,
   paintRatio: 1.15,
 };
@@ -108,14 +111,19 @@ interface Seeded {
   jsonUrl: (size: number) => string;
 }
 
-const requestName = (size: number) => `JSON ${size} MB`;
-/** The address as the builder shows it, placeholder and all. */
-const requestAddress = (size: number) => `{{big}}/json/${size}`;
+/** A stored request of the road: its name, and its address as the builder shows it, placeholder and all. */
+interface RoadRequest {
+  name: string;
+  address: string;
+}
+
+const jsonRequest = (size: number): RoadRequest => ({ name: `JSON ${size} MB`, address: `{{big}}/json/${size}` });
+const STRING_REQUEST: RoadRequest = { name: `Cadena ${STRING_MB} MB`, address: `{{big}}/string/${STRING_MB}` };
 
 async function seedRequests(apiBaseUrl: string, jsonBaseUrl: string): Promise<Seeded> {
   const workspace = await withDeadline(signUpWithWorkspace(apiBaseUrl), WAIT_LIMIT_MS, "signing up");
   const collectionId = await createCollection(workspace, { name: "Banco", variables: { big: jsonBaseUrl } });
-  for (const size of SIZES_MB) await createRequest(workspace, collectionId, { name: requestName(size), url: requestAddress(size) });
+  for (const request of [...SIZES_MB.map(jsonRequest), STRING_REQUEST]) await createRequest(workspace, collectionId, { name: request.name, url: request.address });
   return { workspace, jsonUrl: (size) => `${jsonBaseUrl}/json/${size}` };
 }
 
@@ -181,15 +189,15 @@ function viewsInChromium(page: Page, marks: ViewMarks): Promise<ViewFigures> {
   );
 }
 
-function sendInChromium(page: Page, size: number): Promise<SendFigures> {
+function sendInChromium(page: Page, request: RoadRequest): Promise<SendFigures> {
   return withDeadline(
     page.evaluate(({ request, address, limitMs }) => window.__quarnBenchRoad!.sendUntilPretty(request, address, limitMs), {
-      request: requestName(size),
-      address: requestAddress(size),
+      request: request.name,
+      address: request.address,
       limitMs: WAIT_LIMIT_MS,
     }),
     WAIT_LIMIT_MS + 5_000,
-    `sending ${requestName(size)} in Chromium`,
+    `sending ${request.name} in Chromium`,
   );
 }
 
@@ -203,7 +211,7 @@ interface RoadMemory {
 
 const isWebProcess = (name: string) => name.startsWith("WebKitWebProces");
 
-async function sendInDesktop(program: Launched, size: number, watchMemory: boolean): Promise<{ figures: SendFigures; memory: RoadMemory | null }> {
+async function sendInDesktop(program: Launched, request: RoadRequest, watchMemory: boolean): Promise<{ figures: SendFigures; memory: RoadMemory | null }> {
   const pid = program.child.pid!;
   const members = processTree(pid);
   const webPids = treeMemory(pid).filter((entry) => isWebProcess(entry.name)).map((entry) => entry.pid);
@@ -218,7 +226,7 @@ async function sendInDesktop(program: Launched, size: number, watchMemory: boole
     }
   })();
   try {
-    const figures = await command<SendFigures>(program, { kind: "send", request: requestName(size), address: requestAddress(size), limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS + 5_000);
+    const figures = await command<SendFigures>(program, { kind: "send", request: request.name, address: request.address, limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS + 5_000);
     if (!watchMemory) return { figures, memory: null };
     const growth = (member: number) => Math.max(0, statusKib(member, "VmHWM") - (before.get(member) ?? 0));
     return {
@@ -241,6 +249,8 @@ interface RoadFigures {
   chromium: Map<number, SendFigures[]>;
   /** The views of the 50 MB answer, once per run. */
   views: { desktop: ViewFigures[]; chromium: ViewFigures[] };
+  /** The answer of one long string, once per run. */
+  longString: Record<Engine, SendFigures[]>;
   curl50Ms: number[];
   memory: RoadMemory[];
   binaryChannel: boolean;
@@ -252,6 +262,7 @@ async function measureRoad(program: Launched, chromium: Page, seeded: Seeded, bi
     desktop: new Map(SIZES_MB.map((size) => [size, []])),
     chromium: new Map(SIZES_MB.map((size) => [size, []])),
     views: { desktop: [], chromium: [] },
+    longString: { desktop: [], chromium: [] },
     curl50Ms: [],
     memory: [],
     binaryChannel,
@@ -262,15 +273,17 @@ async function measureRoad(program: Launched, chromium: Page, seeded: Seeded, bi
     for (const size of SIZES_MB) {
       // curl right before the program's read of the same answer, so their ratio compares one moment.
       if (size === 50) figures.curl50Ms.push(await curlMs(seeded.jsonUrl(size)));
-      const desktop = await sendInDesktop(program, size, size === 50);
+      const desktop = await sendInDesktop(program, jsonRequest(size), size === 50);
       figures.desktop.get(size)!.push(desktop.figures);
       if (desktop.memory) figures.memory.push(desktop.memory);
-      figures.chromium.get(size)!.push(await sendInChromium(chromium, size));
+      figures.chromium.get(size)!.push(await sendInChromium(chromium, jsonRequest(size)));
       if (size === 50) {
         figures.views.desktop.push(await command<ViewFigures>(program, { kind: "views", marks, limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS * 2));
         figures.views.chromium.push(await viewsInChromium(chromium, marks));
       }
     }
+    figures.longString.desktop.push((await sendInDesktop(program, STRING_REQUEST, false)).figures);
+    figures.longString.chromium.push(await sendInChromium(chromium, STRING_REQUEST));
   }
   // Where the time of a native read goes, each alternated with curl.
   const url = seeded.jsonUrl(50);
@@ -327,6 +340,11 @@ function reportRoad(figures: RoadFigures, runs: number): void {
   row("raw view, top → body's end drawn", viewsOf((entry) => entry.scrolling.ms), null, "median");
   row("  longest frame gap", viewsOf((entry) => gap(entry.scrolling)), TARGETS.scrollGapMs, "worst");
   row("  longest main-thread block", viewsOf((entry) => block(entry.scrolling)), null, "worst");
+  const stringOf = (pick: (entry: SendFigures) => number) => ({ desktop: figures.longString.desktop.map(pick), chromium: figures.longString.chromium.map(pick) });
+  console.log(`\n(1c) one string of ${STRING_MB} MB on a single line, ["sss…"]: click "Enviar" → pretty view drawn, ${runs} runs, after the 50 MB answer`);
+  row("Enviar → pretty drawn", stringOf((entry) => entry.drawnMs), null, "median");
+  row("  longest main-thread block", stringOf(block), TARGETS.stringBlockMs, "median");
+  row("  longest frame gap", stringOf(gap), null, "worst");
 
   const fetch50 = figures.desktop.get(50)!.map((entry) => entry.fetchMs ?? Number.NaN);
   const ratios = fetch50.map((ms, index) => ms / figures.curl50Ms[index]!);
@@ -490,7 +508,7 @@ test("desktop benchmarks", async ({ browser }) => {
   console.log(`load average at the start: ${load()}`);
 
   const folder = mkdtempSync(join(tmpdir(), "quarn-bench-data-"));
-  const json = await startLargeJsonServer(SIZES_MB);
+  const json = await startLargeJsonServer(SIZES_MB, [STRING_MB]);
   const site = await serveSite(siteFolder, await freePort());
   const siteAddress = site.address();
   const siteUrl = `http://127.0.0.1:${typeof siteAddress === "object" && siteAddress ? siteAddress.port : 0}`;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Desktop benchmarks of the shipped program (the release build in native/build, with its pages built
 # as scripts/run builds them): click "Enviar" → pretty view drawn for 1, 10 and 50 MB of JSON, beside
-# Chromium, with the longest frame gap and main-thread block meanwhile; the 50 MB answer's other views
-# and its raw view scrolled to the end; 50 MB through quarnFetch against curl; opening /workspace
+# Chromium, with the longest frame gap and main-thread block meanwhile, and the same for one string of
+# 20 MB on a single line; the 50 MB answer's other views and its raw view scrolled to the end; 50 MB
+# through quarnFetch against curl; opening /workspace
 # with 100 collections × 20 requests until its last row is drawn, and an empty workspace until its
 # note is, with the longest block meanwhile, beside Chromium; first paint and memory against a bare
 # WebKitGTK window. Runs alternate, figures are min / median / max. A missed target is

@@ -3,6 +3,7 @@ import { ChevronDown, ChevronRight } from "lucide-react";
 import { drawnPart, isContainerSummary, type JsonContainerSummary, type JsonLeaf } from "@/shared/http/body/json-entries";
 import type { ResponseBody } from "@/shared/http/body/response-body";
 import { Button } from "@/ui/button";
+import { cn } from "@/ui/cn";
 import { Failed, Preparing } from "./body-status";
 import { useBodyAnswer } from "./use-body-answer";
 import { WrappedText } from "./wrapped-text";
@@ -29,7 +30,7 @@ function LeafValue({ body, path, entryKey, value }: { body: ResponseBody; path: 
   if (value.text.length === value.length) return <span className={colour}>{value.text}</span>;
   return (
     <>
-      {!whole && <span className={`${colour} break-all`}>{value.text}…</span>}
+      {!whole && <span className={cn(colour, "break-all")}>{value.text}…</span>}
       <Button type="button" variant="ghost" size="sm" className="ml-1 h-6 px-2 text-xs" aria-expanded={whole} onClick={() => setWhole(!whole)}>
         {whole ? "Ocultar valor completo" : `Ver valor completo (${numberFormat.format(value.length)} caracteres)`}
       </Button>
