@@ -160,26 +160,18 @@ async function openRequests(page: Page, baseUrl: string) {
   const { collection } = (await callBackend(session.token, privateWorkspace.id, "/collections", { name: "Banco", variables: { big: baseUrl } })) as {
     collection: { id: string };
   };
-  for (const size of SIZES_MB) {
+  const requests = [...SIZES_MB.map((size) => ({ name: `JSON ${size} MB`, url: `{{big}}/json/${size}` })), { name: STRING_REQUEST, url: `{{big}}/string/${STRING_MB}` }];
+  for (const { name, url } of requests) {
     await callBackend(session.token, privateWorkspace.id, `/collections/${collection.id}/requests`, {
-      name: `JSON ${size} MB`,
+      name,
       method: "GET",
-      url: `{{big}}/json/${size}`,
+      url,
       headers: [],
       queryParams: [],
       body: { mode: "none", content: "", meta: {} },
       auth: { type: "none", config: {} },
     });
   }
-  await callBackend(session.token, privateWorkspace.id, `/collections/${collection.id}/requests`, {
-    name: STRING_REQUEST,
-    method: "GET",
-    url: `{{big}}/string/${STRING_MB}`,
-    headers: [],
-    queryParams: [],
-    body: { mode: "none", content: "", meta: {} },
-    auth: { type: "none", config: {} },
-  });
   await storeSession(page, session);
   await page.goto("/workspace");
   await page.getByRole("button", { name: `Abrir ${privateWorkspace.label}` }).click();
