@@ -3,6 +3,7 @@ import { editorJourneys } from "./editor.journeys";
 import type { Journey } from "./journey";
 import { playgroundJourneys } from "./playground.journeys";
 import { savingJourneys } from "./saving.journeys";
+import { sendRoadJourneys } from "./send-road.journeys";
 import type { SuiteContext } from "./suite";
 import { variableJourneys } from "./variables.journeys";
 
@@ -13,4 +14,5 @@ export const allJourneys: readonly Journey<SuiteContext>[] = [
   ...savingJourneys,
   ...cookieJourneys,
   ...playgroundJourneys,
+  ...sendRoadJourneys,
 ];

@@ -59,16 +59,24 @@ export function toastShowing(driver: JourneyDriver, text: string, timeoutMs?: nu
   );
 }
 
-/** Presses "Enviar" and waits for the answer's status badge; a text on the error line fails at once. */
-export async function send(driver: JourneyDriver, status = 200): Promise<string> {
+/** What a send ended in: the answer shown, or the error line's text and its tooltip (the native reason). */
+export type SendOutcome = { shown: string } | { failed: string; reason: string | null };
+
+/** Presses "Enviar" and waits until the answer's status badge shows or the error line holds a text. */
+export async function sendSettled(driver: JourneyDriver, status = 200): Promise<SendOutcome> {
   await driver.click(button("Enviar"));
-  const outcome = await driver.waitFor<{ shown: string } | { failed: string }>(
-    `const failed = [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent).join("");
-     if (failed) return { failed };
+  return driver.waitFor<SendOutcome>(
+    `const line = [...document.querySelectorAll('[role="alert"]')].find((candidate) => candidate.textContent);
+     if (line) return { failed: line.textContent, reason: line.getAttribute("title") };
      const shown = document.querySelector('[aria-label="Respuesta"]')?.textContent ?? "";
      return shown.includes(args[0]) ? { shown } : null;`,
     [`Status ${status}`],
   );
+}
+
+/** Presses "Enviar" and waits for the answer's status badge; a text on the error line fails at once. */
+export async function send(driver: JourneyDriver, status = 200): Promise<string> {
+  const outcome = await sendSettled(driver, status);
   if ("failed" in outcome) throw new Error(`the send failed with "${outcome.failed}"`);
   return outcome.shown;
 }

@@ -23,6 +23,8 @@ export interface SeededRequest {
   method?: string;
   url: string;
   headers?: { key: string; value: string; active: boolean }[];
+  /** None unless given. */
+  body?: { mode: string; content: string; meta: Record<string, unknown> };
 }
 
 /** Calls the back end as the workspace's user, inside that workspace; an answer without body is null. */

@@ -122,12 +122,135 @@ TEST_F(HttpPluginTest, KeepsOnlyTheFinalResponsesHeadersAcrossRedirectsAndInteri
   }
 }
 
-TEST_F(HttpPluginTest, HeaderBytesThatAreNotUtf8ArriveAsIsoLatinText) {
+// As the browser transport reads them: "é" sent as one ISO-8859-1 byte is "é", sent as two UTF-8
+// bytes it is two characters.
+TEST_F(HttpPluginTest, HeaderBytesArriveOneCharacterPerByte) {
   const Json head = send("GET", server.url("/latin1"));
   EXPECT_EQ(header(head, "X-Name"), "caf\xc3\xa9");
-  EXPECT_EQ(header(head, "X-Utf8"), "caf\xc3\xa9");
+  EXPECT_EQ(header(head, "X-Utf8"), "caf\xc3\x83\xc2\xa9");
   EXPECT_NO_THROW((void)head.dump());
   read_body(head);
+}
+
+TEST_F(HttpPluginTest, AStatusTextAndHeaderValueInUtf8BeyondLatin1ArriveOneCharacterPerByte) {
+  const Json head = send("GET", server.url("/mensaje"));
+  EXPECT_EQ(head["status"], 200);
+  EXPECT_EQ(head["statusText"], "Todo bien \xc3\xa2\xc2\x9c\xc2\x93");
+  EXPECT_EQ(header(head, "X-Mensaje"), "precio 5 \xc3\xa2\xc2\x82\xc2\xac");
+  EXPECT_EQ(read_body(head).bytes, "ok");
+}
+
+struct RedirectCase {
+  const char* method;
+  int status;
+  const char* arrives_as;
+  bool body_arrives;
+};
+
+class HttpRedirectTest : public HttpPluginTest,
+                         public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(HttpRedirectTest, TheNextHopGetsTheMethodBodyAndContentHeadersOfTheFetchRules) {
+  const auto& row = GetParam();
+  const bool has_body = std::string_view(row.method) != "GET";
+  const Json head =
+      send(row.method, server.url("/hop/" + std::to_string(row.status)),
+           Json::parse(R"([["content-type", "text/plain;charset=UTF-8"], ["x-trace", "7"]])"),
+           has_body ? Json::binary({'h', 'o', 'l', 'a'}) : Json(nullptr));
+  EXPECT_EQ(head["status"], 200);
+  EXPECT_EQ(head["url"], server.url("/echo"));
+  EXPECT_EQ(header(head, "X-Hop"), std::nullopt);
+  EXPECT_EQ(read_body(head).bytes, row.body_arrives ? "hola" : "");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const auto& next = requests[1];
+  EXPECT_EQ(next.method, row.arrives_as);
+  EXPECT_EQ(next.body, row.body_arrives ? "hola" : "");
+  EXPECT_EQ(next.headers.count("content-type"), row.body_arrives || !has_body ? 1u : 0u);
+  EXPECT_EQ(next.headers.count("content-length"), row.body_arrives ? 1u : 0u);
+  EXPECT_EQ(next.headers.at("x-trace"), "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpRedirectTest,
+    ::testing::Values(
+        RedirectCase{"PUT", 301, "PUT", true}, RedirectCase{"PUT", 302, "PUT", true},
+        RedirectCase{"PATCH", 302, "PATCH", true}, RedirectCase{"DELETE", 301, "DELETE", true},
+        RedirectCase{"POST", 301, "GET", false}, RedirectCase{"POST", 302, "GET", false},
+        RedirectCase{"POST", 303, "GET", false}, RedirectCase{"PUT", 303, "GET", false},
+        RedirectCase{"DELETE", 303, "GET", false}, RedirectCase{"GET", 303, "GET", false},
+        RedirectCase{"POST", 307, "POST", true}, RedirectCase{"PUT", 308, "PUT", true}),
+    [](const auto& info) {
+      return std::string(info.param.method) + "_" + std::to_string(info.param.status);
+    });
+
+TEST_F(HttpPluginTest, AuthorizationAndCookieRowsStayWithTheirOrigin) {
+  LoopbackHttpServer other;
+  const Json credentials =
+      Json::parse(R"([["authorization", "Bearer s3cret"], ["cookie", "a=1"]])");
+  read_body(send("GET", server.url("/hop/302"), credentials));
+  EXPECT_EQ(server.requests().back().headers.count("authorization"), 1u);
+  EXPECT_EQ(server.requests().back().headers.count("cookie"), 1u);
+
+  read_body(send("GET", server.url("/hop/302?to=" + other.url("/echo")), credentials));
+  ASSERT_EQ(other.requests().size(), 1u);
+  EXPECT_EQ(other.requests()[0].headers.count("authorization"), 0u);
+  EXPECT_EQ(other.requests()[0].headers.count("cookie"), 0u);
+}
+
+TEST_F(HttpPluginTest, EveryHopPassesTheScopeOfTheFirstUrl) {
+  LoopbackHttpServer outside;
+  host.access_decision.allowed_url_prefixes = {server.url("/")};
+  EXPECT_EQ(read_body(send("GET", server.url("/hop/302?to=/final"))).bytes, "done");
+
+  auto rid = fetch("GET", server.url("/hop/302?to=" + outside.url("/final")));
+  ASSERT_TRUE(rid.ok());
+  auto head = call("fetch_send", Json{{"rid", rid.value()}});
+  ASSERT_FALSE(head.ok());
+  EXPECT_EQ(head.error().message,
+            "url not allowed on the configured scope: " + outside.url("/final"));
+  EXPECT_TRUE(outside.requests().empty());
+}
+
+TEST_F(HttpPluginTest, StopsAtTheRedirectLimitOrHandsTheRedirectOverWithNone) {
+  auto limited = [&](int limit) {
+    auto rid = call("fetch", Json{{"clientConfig",
+                                   {{"method", "GET"},
+                                    {"url", server.url("/hop/302?to=/hop/301")},
+                                    {"maxRedirections", limit}}}});
+    EXPECT_TRUE(rid.ok());
+    return call("fetch_send", Json{{"rid", rid.value()}});
+  };
+  auto stopped = limited(1);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_NE(stopped.error().message.find("Maximum (1) redirects followed"), std::string::npos);
+
+  auto unfollowed = limited(0);
+  ASSERT_TRUE(unfollowed.ok());
+  EXPECT_EQ(unfollowed.value()["status"], 302);
+  EXPECT_EQ(header(unfollowed.value(), "Location"), "/hop/301");
+  EXPECT_EQ(read_body(unfollowed.value()).bytes, "hop body");
+}
+
+TEST_F(HttpPluginTest, ABodyThatCannotBeDecodedFailsItsReadWithTheReason) {
+  const Json head = send("GET", server.url("/coded/br-garbage"));
+  EXPECT_EQ(head["status"], 200);
+  Result<Json> chunk = make_error("none", "no read");
+  do {
+    chunk = call("fetch_read_body", Json{{"rid", head["rid"]}});
+  } while (chunk.ok() && chunk.value().get_binary().back() == 0);
+  ASSERT_FALSE(chunk.ok());
+  EXPECT_NE(chunk.error().message.find("no se pudo decodificar el cuerpo de la respuesta"),
+            std::string::npos)
+      << chunk.error().message;
+}
+
+TEST_F(HttpPluginTest, ABodyInACodingNobodyKnowsArrivesAsItCame) {
+  const Json head = send("GET", server.url("/coded/unknown"));
+  EXPECT_EQ(head["status"], 200);
+  EXPECT_EQ(header(head, "Content-Encoding"), "x-quarn");
+  EXPECT_EQ(read_body(head).bytes, "as it came");
+  EXPECT_NE(server.requests().back().headers.at("accept-encoding").find("br"), std::string::npos);
 }
 
 TEST_F(HttpPluginTest, ReadsALargeBodyInBoundedChunks) {

@@ -64,11 +64,23 @@ bool read_request(int connection, ReceivedRequest& request) {
 
 std::string path_of(const std::string& target) {
   auto path = target;
-  if (const auto scheme = path.find("://"); scheme != std::string::npos) {
+  const auto scheme = path.starts_with("/") ? std::string::npos : path.find("://");
+  if (scheme != std::string::npos) {
     const auto slash = path.find('/', scheme + 3);
     path = slash == std::string::npos ? "/" : path.substr(slash);
   }
   return path.substr(0, path.find('?'));
+}
+
+// The raw text of a query parameter ("to" of "/hop/301?to=http://…"), up to the next "&".
+std::string query_value(const std::string& target, const std::string& name) {
+  const auto query = target.find('?');
+  if (query == std::string::npos) return {};
+  const std::string key = name + "=";
+  auto at = target.find(key, query + 1);
+  if (at == std::string::npos) return {};
+  at += key.size();
+  return target.substr(at, target.find('&', at) - at);
 }
 
 std::string answer(const std::string& status, const std::string& headers, const std::string& body) {
@@ -194,6 +206,18 @@ void LoopbackHttpServer::serve(int connection) {
     send_all(connection, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
   } else if (path == "/redirect") {
     send_all(connection, answer("302 Found", "Location: /final\r\nX-Hop: first\r\n", ""));
+  } else if (path.starts_with("/hop/")) {
+    const std::string to = query_value(request.target, "to");
+    send_all(connection, answer(path.substr(5) + " Moved",
+                                "Location: " + (to.empty() ? "/echo" : to) + "\r\nX-Hop: first\r\n",
+                                "hop body"));
+  } else if (path == "/coded/br-garbage") {
+    send_all(connection, answer("200 OK", "Content-Encoding: br\r\n", "this is not br!!"));
+  } else if (path == "/coded/unknown") {
+    send_all(connection, answer("200 OK", "Content-Encoding: x-quarn\r\n", "as it came"));
+  } else if (path == "/mensaje") {
+    send_all(connection,
+             answer("200 Todo bien \xe2\x9c\x93", "X-Mensaje: precio 5 \xe2\x82\xac\r\n", "ok"));
   } else if (path == "/to-ftp") {
     send_all(connection, answer("302 Found", "Location: ftp://127.0.0.1/file\r\n", ""));
   } else if (path == "/continue") {

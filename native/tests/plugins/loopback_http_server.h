@@ -19,11 +19,13 @@ struct ReceivedRequest {
 
 // A small HTTP/1.1 server on 127.0.0.1 and a free port, one thread per connection, each connection
 // closed after one answer. Routes by the request target's path:
-//   /status/201, /no-content, /redirect (302 to /final), /continue (100, then 200), /final,
-//   /latin1 (header values in ISO-8859-1 and UTF-8), /echo (answers the request body), /big
-//   (kBigBodySize bytes), /cookie/set, /cookie/get, /to-ftp (302 to an ftp URL), /hold (head and
-//   "abc", then waits for release or the client's disconnect), /hold-head (waits the same way
-//   before any answer).
+//   /status/201, /no-content, /redirect (302 to /final), /hop/<status> (that status to the query's
+//   `to`, or to /echo), /coded/br-garbage and /coded/unknown (bodies in a coding that does not
+//   decode and one nobody knows), /mensaje (a status text and a header value in UTF-8), /continue
+//   (100, then 200), /final, /latin1 (header values in ISO-8859-1 and UTF-8), /echo (answers the
+//   request body), /big (kBigBodySize bytes), /cookie/set, /cookie/get, /to-ftp (302 to an ftp
+//   URL), /hold (head and "abc", then waits for release or the client's disconnect), /hold-head
+//   (waits the same way before any answer).
 class LoopbackHttpServer {
  public:
   // Over twice the HTTP transfer's buffer limit, so that it arrives in several chunks.

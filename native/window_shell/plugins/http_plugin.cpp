@@ -19,10 +19,12 @@ bool has_null_body(long status) {
   return status == 101 || status == 103 || status == 204 || status == 205 || status == 304;
 }
 
+// Header bytes reach the page as the browser transport reads them, so both engines show the same
+// text and a value beyond Latin-1 never makes the page's Headers refuse the answer.
 Json header_pairs(const HeaderList& headers) {
   Json pairs = Json::array();
   for (const auto& [name, value] : headers) {
-    pairs.push_back(Json::array({as_json_text(name), as_json_text(value)}));
+    pairs.push_back(Json::array({byte_per_character_text(name), byte_per_character_text(value)}));
   }
   return pairs;
 }
@@ -106,7 +108,12 @@ void HttpPlugin::send(std::uint64_t rid, Reply reply) {
   if (found == resources_.end() || !found->second.unsent)
     return reply.reject(invalid_resource(rid));
   Resource& resource = found->second;
-  auto transfer = std::make_shared<HttpTransfer>(std::move(*resource.unsent), session_);
+  // A redirect's next URL passes the scope that admitted the first one.
+  auto hop_check = [access = &host_->access()](std::string_view url) {
+    return access->check_url_scope(kFetchKey, url);
+  };
+  auto transfer =
+      std::make_shared<HttpTransfer>(std::move(*resource.unsent), session_, std::move(hop_check));
   resource.unsent.reset();
   resource.transfer = transfer;
   resource.waiting.emplace(std::move(reply));
@@ -170,7 +177,7 @@ void HttpPlugin::answer_head(std::uint64_t rid, Resource& resource) {
     body.is_body = true;
   }
   reply.resolve(Json{{"status", info.status},
-                     {"statusText", as_json_text(info.status_text)},
+                     {"statusText", byte_per_character_text(info.status_text)},
                      {"url", as_json_text(info.url)},
                      {"headers", header_pairs(info.headers)},
                      {"rid", body_rid}});

@@ -73,6 +73,13 @@ bool is_http_token(std::string_view text) {
   });
 }
 
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 Result<HttpRequestSpec> parse_client_config(const Json& args) {
   auto config = optional_object(args, "clientConfig");
   if (!config) return config.error();

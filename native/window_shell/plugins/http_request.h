@@ -29,4 +29,7 @@ Result<HttpRequestSpec> parse_client_config(const Json& args);
 
 bool is_http_token(std::string_view text);
 
+// Header names are compared in ASCII without letter case.
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+
 }  // namespace quarn::shell

@@ -4,11 +4,13 @@
 #include <cctype>
 #include <utility>
 
+#include "window_shell/plugins/redirect_rule.h"
 #include "window_shell/plugins/text_encoding.h"
 
 namespace quarn::shell {
 namespace {
 
+// The web platform's fetch gives up after 20 redirects too.
 constexpr long kDefaultMaxRedirections = 20;
 // Room beyond the buffer limit for the write that crosses it, plus the end flag of the chunk.
 constexpr std::size_t kWriteReserve = CURL_MAX_WRITE_SIZE + 1;
@@ -21,13 +23,6 @@ struct HeaderListDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using CurlHeaders = std::unique_ptr<curl_slist, HeaderListDeleter>;
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool has_header(const HeaderList& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
@@ -97,24 +92,40 @@ struct HttpTransfer::Callbacks {
                               void* self) noexcept {
     auto* callbacks = static_cast<Callbacks*>(self);
     HttpTransfer& transfer = *callbacks->transfer;
+    const std::size_t length = size * count;
     bool tell_main = false;
     try {
+      // A hop's own body is not the answer.
+      if (transfer.follows_redirect()) return length;
+      {
+        // The head goes out before the body is decoded: a body that fails to decode fails its
+        // read, after the status and headers, as in a browser.
+        std::lock_guard lock(transfer.mutex_);
+        tell_main = transfer.publish_head_locked(callbacks->easy);
+      }
+      std::vector<std::uint8_t> decoded;
+      if (auto status = transfer.decode_body(std::string_view(data, length), decoded); !status) {
+        transfer.decoding_failure_ = status.error();
+        return 0;
+      }
+      const bool as_sent = transfer.decoder_->passes_through();
+      const auto* begin = as_sent ? reinterpret_cast<const std::uint8_t*>(data) : decoded.data();
+      const std::size_t bytes = as_sent ? length : decoded.size();
       std::unique_lock lock(transfer.mutex_);
-      tell_main = transfer.publish_head_locked(callbacks->easy);
       transfer.space_.wait(lock, [&transfer] {
         return transfer.cancelled_ || transfer.buffer_.size() < kBufferLimit;
       });
       if (transfer.cancelled_) return 0;
-      tell_main = tell_main || transfer.buffer_.empty();
+      tell_main = tell_main || (transfer.buffer_.empty() && bytes > 0);
       // One allocation per chunk rather than a chain of growing copies; its pages are touched only
       // as far as the body goes.
       if (transfer.buffer_.capacity() == 0) transfer.buffer_.reserve(kBufferLimit + kWriteReserve);
-      transfer.buffer_.insert(transfer.buffer_.end(), data, data + size * count);
+      transfer.buffer_.insert(transfer.buffer_.end(), begin, begin + bytes);
     } catch (...) {
       return 0;
     }
     if (tell_main) (*callbacks->notify)();
-    return size * count;
+    return length;
   }
 
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
@@ -124,8 +135,13 @@ struct HttpTransfer::Callbacks {
   }
 };
 
-HttpTransfer::HttpTransfer(HttpRequestSpec spec, std::shared_ptr<CurlSession> session)
-    : spec_(std::move(spec)), session_(std::move(session)) {}
+HttpTransfer::HttpTransfer(HttpRequestSpec spec, std::shared_ptr<CurlSession> session,
+                           HopCheck hop_check)
+    : spec_(std::move(spec)),
+      session_(std::move(session)),
+      hop_check_(std::move(hop_check)),
+      max_redirections_(spec_.max_redirections ? static_cast<long>(*spec_.max_redirections)
+                                               : kDefaultMaxRedirections) {}
 
 bool HttpTransfer::publish_head_locked(CURL* easy) {
   if (published_head_) return false;
@@ -136,58 +152,106 @@ bool HttpTransfer::publish_head_locked(CURL* easy) {
   info.headers = head_.headers();
   const char* url = nullptr;
   curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
-  info.url = url != nullptr ? url : spec_.url;
+  info.url = url != nullptr ? url : "";
   published_head_ = std::move(info);
   return true;
 }
 
+bool HttpTransfer::follows_redirect() const {
+  return max_redirections_ > 0 && is_redirect_status(head_.status()) &&
+         head_.value_of("location").has_value();
+}
+
+std::optional<Result<HttpRequestSpec>> HttpTransfer::redirect_of(const HttpRequestSpec& hop) const {
+  if (!follows_redirect()) return std::nullopt;
+  return next_hop_request(hop, head_.status(), *head_.value_of("location"));
+}
+
+Status HttpTransfer::decode_body(std::string_view bytes, std::vector<std::uint8_t>& decoded) {
+  if (!decoder_) decoder_.emplace(head_.values_of("content-encoding"));
+  if (decoder_->passes_through()) return success();
+  return decoder_->decode(bytes, decoded);
+}
+
+Status HttpTransfer::perform_hop(CURL* easy, const HttpRequestSpec& hop, const Notify& notify) {
+  curl_easy_reset(easy);
+  decoder_.reset();
+  Callbacks callbacks{this, &notify, easy};
+  char error_text[CURL_ERROR_SIZE] = {};
+  const CurlHeaders headers = request_headers(hop);
+
+  curl_easy_setopt(easy, CURLOPT_URL, hop.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Redirects are followed by run(), one hop at a time.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  set_method_and_body(easy, hop);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+  // libcurl asks for the codings it knows, but decodes none of them: it takes a corrupt brotli
+  // body as an empty one and fails a coding it does not know, so the body is decoded here.
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  if (hop.connect_timeout_ms) {
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max<std::uint64_t>(*hop.connect_timeout_ms, 1)));
+  }
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Callbacks::on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &callbacks);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::on_write);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &callbacks);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::on_progress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &callbacks);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
+  session_->configure(easy, hop.url);
+
+  const CURLcode code = curl_easy_perform(easy);
+  // Nothing of this hop's may be reached once it is over.
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+  if (code == CURLE_OK) return success();
+  if (decoding_failure_) return *decoding_failure_;
+  return make_error(
+      "http", "error sending request for url (" + hop.url + "): " +
+                  as_json_text(error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));
+}
+
 void HttpTransfer::run(const Notify& notify) {
   EasyHandle easy(curl_easy_init());
-  Error failure = make_error("http", "could not start the HTTP client");
-  CURLcode code = CURLE_FAILED_INIT;
+  Status outcome = make_error("http", "could not start the HTTP client");
   if (easy) {
-    CURL* handle = easy.get();
-    Callbacks callbacks{this, &notify, handle};
-    char error_text[CURL_ERROR_SIZE] = {};
-    const CurlHeaders headers = request_headers(spec_);
-
-    curl_easy_setopt(handle, CURLOPT_URL, spec_.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    const long max_redirections = spec_.max_redirections
-                                      ? static_cast<long>(*spec_.max_redirections)
-                                      : kDefaultMaxRedirections;
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, max_redirections > 0 ? 1L : 0L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, max_redirections);
-    set_method_and_body(handle, spec_);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    if (spec_.connect_timeout_ms) {
-      curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                       static_cast<long>(std::max<std::uint64_t>(*spec_.connect_timeout_ms, 1)));
-    }
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Callbacks::on_header);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &callbacks);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Callbacks::on_write);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &callbacks);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Callbacks::on_progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &callbacks);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-    session_->configure(handle, spec_.url);
-
-    code = curl_easy_perform(handle);
-    if (code == CURLE_OK) {
-      std::lock_guard lock(mutex_);
-      publish_head_locked(handle);
-    } else {
-      failure = make_error(
-          "http", "error sending request for url (" + spec_.url + "): " +
-                      as_json_text(error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));
+    HttpRequestSpec hop = std::move(spec_);
+    for (long redirections = 0;; ++redirections) {
+      outcome = perform_hop(easy.get(), hop, notify);
+      if (!outcome) break;
+      auto next = redirect_of(hop);
+      if (!next) {
+        if (decoder_) outcome = decoder_->finish();
+        std::lock_guard lock(mutex_);
+        publish_head_locked(easy.get());
+        break;
+      }
+      if (!*next) {
+        outcome = next->error();
+        break;
+      }
+      if (redirections >= max_redirections_) {
+        outcome =
+            make_error("http", "error sending request for url (" + hop.url + "): Maximum (" +
+                                   std::to_string(max_redirections_) + ") redirects followed");
+        break;
+      }
+      // Every hop passes the check that admitted the first URL.
+      if (hop_check_) {
+        if (auto allowed = hop_check_(next->value().url); !allowed) {
+          outcome = allowed.error();
+          break;
+        }
+      }
+      hop = std::move(next->value());
     }
     // Ending the handle writes the cookie jar; it happens before the main side hears of the end.
     easy.reset();
@@ -195,8 +259,8 @@ void HttpTransfer::run(const Notify& notify) {
   {
     std::lock_guard lock(mutex_);
     finished_ = true;
-    if (code != CURLE_OK) {
-      failure_ = cancelled_ ? make_error("cancelled", "request cancelled") : std::move(failure);
+    if (!outcome) {
+      failure_ = cancelled_ ? make_error("cancelled", "request cancelled") : outcome.error();
     }
   }
   notify();

@@ -33,6 +33,21 @@ void ResponseHead::add_line(std::string_view line) {
                         std::string(trim(line.substr(colon + 1))));
 }
 
+std::optional<std::string_view> ResponseHead::value_of(std::string_view name) const {
+  for (const auto& [header, value] : headers_) {
+    if (equals_ignoring_case(header, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string_view> ResponseHead::values_of(std::string_view name) const {
+  std::vector<std::string_view> values;
+  for (const auto& [header, value] : headers_) {
+    if (equals_ignoring_case(header, name)) values.emplace_back(value);
+  }
+  return values;
+}
+
 void ResponseHead::start_response(std::string_view status_line) {
   headers_.clear();
   status_ = 0;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "window_shell/plugins/http_request.h"
 
@@ -17,6 +19,9 @@ class ResponseHead {
   long status() const { return status_; }
   const std::string& status_text() const { return status_text_; }
   const HeaderList& headers() const { return headers_; }
+  // The first value of a header, and all of them in order; names without letter case.
+  std::optional<std::string_view> value_of(std::string_view name) const;
+  std::vector<std::string_view> values_of(std::string_view name) const;
 
  private:
   void start_response(std::string_view status_line);

@@ -36,8 +36,7 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-std::string as_json_text(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
+std::string byte_per_character_text(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() * 2);
   for (const char byte : bytes) {
@@ -50,6 +49,11 @@ std::string as_json_text(std::string_view bytes) {
     }
   }
   return text;
+}
+
+std::string as_json_text(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  return byte_per_character_text(bytes);
 }
 
 }  // namespace quarn::shell
