@@ -106,19 +106,20 @@ export const authRoutes: FastifyPluginAsyncTypebox<AuthOptions> = async (app, { 
 
   app.post("/login", { onRequest: noStore, schema: { body: LoginBody } }, async (request, reply) => {
     const email = request.body.email.trim();
-    const attempt = loginLimiter.begin(email, request.ip);
-    if ("retryAfterMs" in attempt) {
+    const outcome = await loginLimiter.attempt(email, request.ip, async () => {
+      const user = findUserByEmail(db, email);
+      // An unknown address is checked against a decoy, so that its answer takes as long as a known one's.
+      const valid = await verifyPassword(request.body.password, user?.password_hash ?? decoyHash);
+      return user && valid ? user : null;
+    });
+    if ("retryAfterMs" in outcome) {
       return reply
         .status(429)
-        .header("Retry-After", String(Math.ceil(attempt.retryAfterMs / 1000)))
-        .send({ error: tooManyLogins(attempt.retryAfterMs) });
+        .header("Retry-After", String(Math.ceil(outcome.retryAfterMs / 1000)))
+        .send({ error: tooManyLogins(outcome.retryAfterMs) });
     }
-    const user = findUserByEmail(db, email);
-    // An unknown address is checked against a decoy, so that its answer takes as long as a known one's.
-    const valid = await verifyPassword(request.body.password, user?.password_hash ?? decoyHash);
-    if (!user || !valid) throw unauthorized("Email o contraseña incorrectos");
-    attempt.succeeded();
-    return { token: createSession(db, user.id), user: publicUser(user) };
+    if (!outcome.value) throw unauthorized("Email o contraseña incorrectos");
+    return { token: createSession(db, outcome.value.id), user: publicUser(outcome.value) };
   });
 
   app.get("/me", { onRequest: requireSession }, async (request) => ({ user: publicUser(currentUser(request)) }));
