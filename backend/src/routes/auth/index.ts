@@ -7,6 +7,7 @@ import { badRequest, conflict, HttpError, unauthorized } from "../../lib/http-er
 import { LoginLimiter } from "../../lib/login-limiter.js";
 import { verifyEmailLink } from "../../lib/mail.js";
 import { noStore } from "../../lib/protective-headers.js";
+import { typedName } from "../../lib/schemas.js";
 import { decoyPasswordHash, hashPassword, verifyPassword } from "../../lib/secrets.js";
 import { consumeConfirmationToken, issueConfirmationToken } from "../../repositories/email-tokens.js";
 import { createSession } from "../../repositories/sessions.js";
@@ -24,7 +25,7 @@ import { createPrivateWorkspace } from "../../repositories/workspaces.js";
 export const resendIntervalMs = 60_000;
 
 const RegisterBody = Type.Object({
-  username: Type.String({ minLength: 1, maxLength: 100, pattern: "\\S" }),
+  username: typedName(100),
   email: Type.String({ format: "email", maxLength: 254 }),
   firstName: Type.String({ minLength: 1, maxLength: 100, pattern: "\\S" }),
   lastName: Type.String({ minLength: 1, maxLength: 100, pattern: "\\S" }),
