@@ -27,10 +27,14 @@ const TOO_LARGE = "El cuerpo de la petición es demasiado grande";
 /**
  * Sends a request save of 11 MiB twice with the window's own fetch, over the engine's
  * network stack and a real socket to the back end; gives each answer's status and error text,
- * or the failure's message.
+ * or the failure's message. The back end's address is the one the page has called (the desktop
+ * window reaches it through the tests' proxy, at the address its pages were built with).
  */
 const OVERSIZED_SAVES_SCRIPT = `
-const [url, token, workspaceId] = args;
+const [path, token, workspaceId] = args;
+const called = performance.getEntriesByType("resource").map((entry) => entry.name).find((name) => name.includes("/workspaces/tree"));
+if (!called) return ["the page has called no back end"];
+const url = new URL(called).origin + path;
 const body = JSON.stringify({ name: "Archivo grande", body: { mode: "binary", content: "A".repeat(11 * 1024 * 1024), meta: {} } });
 const answers = [];
 for (let round = 0; round < 2; round += 1) {
@@ -102,8 +106,8 @@ export const savingJourneys: Journey<SuiteContext>[] = [
       const requestId = await createRequest(workspace, collectionId, { name: "Archivo grande", method: "PUT", url: "http://127.0.0.1:9/grande" });
       await openInWorkspace(driver, workspace, "Grandes", "Archivo grande");
 
-      const url = `${workspace.apiBaseUrl}/collections/${collectionId}/requests/${requestId}`;
-      const answers = await driver.evaluate<string[]>(OVERSIZED_SAVES_SCRIPT, [url, workspace.session.token, workspace.workspaceId]);
+      const path = `/collections/${collectionId}/requests/${requestId}`;
+      const answers = await driver.evaluate<string[]>(OVERSIZED_SAVES_SCRIPT, [path, workspace.session.token, workspace.workspaceId]);
       assert.deepEqual(answers, Array(2).fill(`413 ${TOO_LARGE}`));
 
       // 8 MB of file is over 10 MiB once encoded in Base64.

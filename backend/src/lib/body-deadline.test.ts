@@ -64,11 +64,12 @@ describe("bodies that come too slowly, over a real socket", () => {
     expect(JSON.parse(answer.slice(answer.indexOf("\r\n\r\n") + 4))).toEqual({ error: slowBodyMessage });
   });
 
-  it("closes a stalled body that was answered before it was read", async () => {
+  it("closes a stalled body whose route refused it without reading it", async () => {
     const { baseUrl, collectionId } = await service();
     const { socket, closed } = open(baseUrl, `PATCH /collections/${collectionId} HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{`);
     expect(socket.destroyed).toBe(false);
-    expect(await closed).toMatch(/^HTTP\/1\.1 401 /);
+    // Its refusal (no session) waits for the rest of the body, which never comes.
+    expect(await closed).toBe("");
   });
 
   it("takes a large save sent steadily for longer than the pauses and the first period allow", async () => {

@@ -1,5 +1,5 @@
 import type { FastifyInstance } from "fastify";
-import type { IncomingMessage, ServerResponse } from "node:http";
+import type { IncomingMessage } from "node:http";
 import { PassThrough, type Readable } from "node:stream";
 import { HttpError } from "./http-error.js";
 
@@ -23,7 +23,6 @@ export const slowBodyMessage = "El cuerpo de la petición tarda demasiado en lle
 
 interface PendingBody {
   request: IncomingMessage;
-  response: ServerResponse;
   startedAt: number;
   bytesAtStart: number;
   lastBytes: number;
@@ -34,8 +33,8 @@ interface PendingBody {
 
 /**
  * Ends requests whose bodies come too slowly. While the body is being read for its route the
- * answer is 408 with the connection closed; when the request was already answered (its body is
- * only being drained) the connection is closed.
+ * answer is 408 with the connection closed; when the route has given its answer (the body is only
+ * being drained) the connection is closed.
  */
 export function installBodyDeadline(app: FastifyInstance, deadline: BodyDeadline = bodyDeadline): void {
   const pending = new Map<IncomingMessage, PendingBody>();
@@ -57,7 +56,8 @@ export function installBodyDeadline(app: FastifyInstance, deadline: BodyDeadline
       if (body.request.complete || body.request.socket.destroyed) pending.delete(body.request);
       else if (expired(body, now)) {
         pending.delete(body.request);
-        if (body.parsed && !body.response.headersSent) body.parsed.destroy(new HttpError(408, slowBodyMessage));
+        // A body that its route still reads gets the 408; one that is only being drained, none.
+        if (body.parsed && body.parsed.listenerCount("data") > 0) body.parsed.destroy(new HttpError(408, slowBodyMessage));
         else body.request.socket.destroy();
       }
     }
@@ -67,12 +67,12 @@ export function installBodyDeadline(app: FastifyInstance, deadline: BodyDeadline
     }
   };
 
-  app.addHook("onRequest", (request, reply, done) => {
+  app.addHook("onRequest", (request, _reply, done) => {
     const raw = request.raw;
     if (!raw.complete) {
       const now = performance.now();
       const bytes = raw.socket.bytesRead;
-      pending.set(raw, { request: raw, response: reply.raw, startedAt: now, bytesAtStart: bytes, lastBytes: 0, lastProgressAt: now });
+      pending.set(raw, { request: raw, startedAt: now, bytesAtStart: bytes, lastBytes: 0, lastProgressAt: now });
       timer ??= setInterval(check, checkEveryMs).unref();
     }
     done();
