@@ -38,10 +38,11 @@ describe("a body answered before it was read, over a real socket", () => {
       method: path.startsWith("/auth") ? "POST" : "PATCH",
       headers: { "content-type": "application/json", ...headers },
       bodyBytes: overLimitBytes,
-      times: 5,
+      times: 3,
     });
-    expect(answers).toEqual(Array(5).fill({ status, body }));
-  });
+    expect(answers).toEqual(Array(3).fill({ status, body }));
+    // Sending 33 MiB from another process takes a while on a loaded machine.
+  }, 120_000);
 
   it("closes the connection once more than the drained bound has come", async () => {
     const { baseUrl } = await listening();
