@@ -99,18 +99,25 @@ export const savingJourneys: Journey<SuiteContext>[] = [
     },
   },
   {
-    name: "a save over the 10 MiB limit gets its refusal: the back end's over the engine's socket, the page's own without sending",
+    name: "a save over the 10 MiB limit sent by the window's own fetch gets the back end's refusal over the engine's socket",
     run: async (context) => {
       const { driver, workspace } = context;
-      const collectionId = await createCollection(workspace, { name: "Grandes" });
+      const collectionId = await createCollection(workspace, { name: "Grandes por red" });
       const requestId = await createRequest(workspace, collectionId, { name: "Archivo grande", method: "PUT", url: "http://127.0.0.1:9/grande" });
-      await openInWorkspace(driver, workspace, "Grandes", "Archivo grande");
-
+      await openInWorkspace(driver, workspace, "Grandes por red", "Archivo grande");
       const path = `/collections/${collectionId}/requests/${requestId}`;
       const answers = await driver.evaluate<string[]>(OVERSIZED_SAVES_SCRIPT, [path, workspace.session.token, workspace.workspaceId]);
       assert.deepEqual(answers, Array(2).fill(`413 ${TOO_LARGE}`));
-
-      // 8 MB of file is over 10 MiB once encoded in Base64.
+    },
+  },
+  {
+    name: "a save over the 10 MiB limit is refused by the page with the back end's message, without sending it",
+    run: async (context) => {
+      const { driver, workspace } = context;
+      const collectionId = await createCollection(workspace, { name: "Grandes" });
+      await createRequest(workspace, collectionId, { name: "Archivo grande", method: "PUT", url: "http://127.0.0.1:9/grande" });
+      await openInWorkspace(driver, workspace, "Grandes", "Archivo grande");
+      // 8 MiB of file is over 10 MiB once encoded in Base64.
       const file = join(context.files, "grande.bin");
       writeFileSync(file, Buffer.alloc(8 * 1024 * 1024, 0x5a));
       await driver.click(editorTab("Body"));
