@@ -2,12 +2,14 @@ import cors from "@fastify/cors";
 import type { FastifyInstance, FastifyPluginAsync, FastifyServerOptions } from "fastify";
 import fp from "fastify-plugin";
 import { databasePlugin } from "./db/plugin.js";
+import { bodyDeadline, installBodyDeadline, type BodyDeadline } from "./lib/body-deadline.js";
 import { smallBodyLimitBytes } from "./lib/body-limits.js";
 import { systemClock, type Clock } from "./lib/clock.js";
 import { installErrorHandling } from "./lib/error-handler.js";
 import { installJsonDepthLimit } from "./lib/json-depth.js";
 import { mailPlugin } from "./lib/mail.js";
 import { installProtectiveHeaders } from "./lib/protective-headers.js";
+import { installUnreadBodyDrain } from "./lib/unread-bodies.js";
 import { authRoutes } from "./routes/auth/index.js";
 import { collectionRoutes } from "./routes/collections/index.js";
 import { healthRoutes } from "./routes/health/index.js";
@@ -25,6 +27,8 @@ export interface AppOptions {
   exposeOutbox?: boolean;
   /** The time that login limits, resend intervals and date checks read; tests move it by hand. */
   clock?: Clock;
+  /** How slowly a body may come; tests shorten it. */
+  bodyDeadline?: BodyDeadline;
 }
 
 /**
@@ -47,6 +51,8 @@ export const app: FastifyPluginAsync<AppOptions> = fp(
     installErrorHandling(instance);
     installProtectiveHeaders(instance);
     installJsonDepthLimit(instance);
+    installBodyDeadline(instance, options.bodyDeadline ?? bodyDeadline);
+    installUnreadBodyDrain(instance);
     await instance.register(cors, {
       origin: (origin, done) => done(null, origin === undefined || isAllowedOrigin(origin)),
       methods: ["GET", "POST", "PATCH", "PUT", "DELETE", "OPTIONS"],

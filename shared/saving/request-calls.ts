@@ -1,4 +1,5 @@
 import { apiFetch } from "@/shared/api/api-fetch";
+import { utf8ByteLength } from "@/shared/http/byte-size";
 import { readJsonBody } from "@/shared/api/read-json-body";
 import { isJsonObject } from "@/shared/request/json-values";
 import type { RequestPayload } from "@/shared/request/request-types";
@@ -15,13 +16,21 @@ export interface RequestCallAnswer {
   body: unknown;
 }
 
+/** The largest stored request that the back end takes, as the bytes of its JSON. */
+export const storedRequestLimitBytes = 10 * 1024 * 1024;
+
+/** The back end's own refusal, given without sending what it would refuse. */
+const tooLarge: RequestCallAnswer = { ok: false, status: 413, body: { error: "El cuerpo de la petición es demasiado grande" } };
+
 async function sendJson(path: string, method: "POST" | "PATCH", scope: CallScope, body: unknown): Promise<RequestCallAnswer> {
+  const text = JSON.stringify(body);
+  if (utf8ByteLength(text) > storedRequestLimitBytes) return tooLarge;
   const response = await apiFetch(path, {
     method,
     token: scope.token,
     workspaceId: scope.workspaceId,
     headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
+    body: text,
   });
   return { ok: response.ok, status: response.status, body: await readJsonBody(response) };
 }

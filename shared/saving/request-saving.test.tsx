@@ -215,6 +215,23 @@ describe("the single save", () => {
     expect(backend.calls).toHaveLength(0);
   });
 
+  // "ñ" is two bytes: the limit is on the bytes sent, not on the characters typed.
+  it.each([
+    { name: "over the back end's limit is refused without sending it", characters: 5 * 1024 * 1024 + 1, calls: 0 },
+    { name: "under the limit in characters and bytes is sent", characters: 4 * 1024 * 1024, calls: 1 },
+  ])("a save whose JSON is $name", async ({ characters, calls }) => {
+    const user = userEvent.setup();
+    const error = vi.spyOn(toast, "error");
+    backend.on("PATCH /collections/c1/requests/r1", jsonResponse({ request: { id: "r1" } }));
+    render(<Harness />);
+    fireEvent.change(screen.getByLabelText("Body"), { target: { value: `"${"ñ".repeat(characters)}"` } });
+    await user.click(screen.getByRole("button", { name: "Guardar" }));
+    await user.click(panelButton("Actualizar"));
+    if (calls === 0) await waitFor(() => expect(error).toHaveBeenCalledWith("El cuerpo de la petición es demasiado grande"));
+    else await waitFor(() => expect(screen.queryByRole("region", { name: "Guardar Request" })).not.toBeInTheDocument());
+    expect(backend.calls).toHaveLength(calls);
+  });
+
   it.each([
     { name: "a 404 runs the sync reaction", reply: () => jsonResponse({ error: "Request no encontrado" }, 404), message: "Request no encontrado", syncs: true },
     { name: "a status without error text", reply: () => new Response("oops", { status: 500 }), message: "No se pudo guardar", syncs: false },

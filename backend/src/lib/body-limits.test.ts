@@ -77,8 +77,9 @@ describe("body size per route", () => {
   it("takes the longest registration that the schemas admit, written with escapes", async () => {
     const service = await TestService.start();
     const escaped = (length: number) => "\u0001".repeat(length);
+    // A user name holds no control character: its widest characters are those of four bytes.
     const body = JSON.stringify({
-      username: `a${escaped(99)}`,
+      username: `a${"😀".repeat(99)}`,
       email: `${"a".repeat(64)}@${"b".repeat(63)}.${"c".repeat(63)}.${"d".repeat(56)}.test`,
       firstName: `a${escaped(99)}`,
       lastName: `a${escaped(99)}`,

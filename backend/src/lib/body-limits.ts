@@ -22,3 +22,11 @@ export const idListBodyLimitBytes = maxIdsInList * '"000000000000000000000000",'
  * JSON it sends. Twice as much leaves room for form-data rows quoted once more, headers and tests.
  */
 export const storedRequestBodyLimitBytes = 10 * 1024 * 1024;
+
+/**
+ * How much of a body answered before it was read (refused as too large, or without a session) is
+ * still read and dropped. A client that is still sending reads no answer once the connection is
+ * closed under it (the reset takes the answer with it), so the rest of the body is taken in first;
+ * beyond this the connection is closed, and a sender of that much loses the answer.
+ */
+export const unreadBodyDrainBytes = 32 * 1024 * 1024;

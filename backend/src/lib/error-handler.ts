@@ -1,5 +1,6 @@
 import type { FastifyError, FastifyInstance } from "fastify";
 import { HttpError } from "./http-error.js";
+import { namePattern } from "./schemas.js";
 
 interface ValidationIssue {
   keyword: string;
@@ -29,6 +30,8 @@ function describeIssue(issue: ValidationIssue): string {
     case "maxItems":
       return `el campo «${field}» es demasiado largo`;
     case "pattern":
+      if (issue.params.pattern === namePattern) return `el campo «${field}» no puede estar en blanco ni contener caracteres de control`;
+      return `el campo «${field}» no tiene el formato esperado`;
     case "format":
       return `el campo «${field}» no tiene el formato esperado`;
     case "additionalProperties":

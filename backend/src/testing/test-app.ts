@@ -3,8 +3,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach } from "vitest";
-import { app, serverOptions } from "../app.js";
-import type { Clock } from "../lib/clock.js";
+import { app, serverOptions, type AppOptions } from "../app.js";
 import { listOutbox } from "../repositories/outbox.js";
 
 export interface TestUser {
@@ -29,7 +28,7 @@ export class TestService {
     private readonly folder: string,
   ) {}
 
-  static async start(options: { exposeOutbox?: boolean; clock?: Clock } = {}): Promise<TestService> {
+  static async start(options: Omit<AppOptions, "databaseFile" | "printMail"> = {}): Promise<TestService> {
     const folder = mkdtempSync(join(tmpdir(), "quarn-backend-test-"));
     const server = Fastify(serverOptions);
     await server.register(app, { databaseFile: join(folder, "backend.sqlite"), printMail: false, ...options });
@@ -41,6 +40,11 @@ export class TestService {
 
   get db() {
     return this.server.db;
+  }
+
+  /** Listens on a free loopback port, for tests that need a real socket; gives the base URL. */
+  async listen(): Promise<string> {
+    return this.server.listen({ host: "127.0.0.1", port: 0 });
   }
 
   async stop(): Promise<void> {

@@ -8,8 +8,9 @@ vi.mock("../../lib/secrets.js", async (importOriginal) => {
   return { ...original, verifyPassword: vi.fn(original.verifyPassword) };
 });
 
-beforeEach(() => {
-  vi.mocked(verifyPassword).mockClear();
+beforeEach(async () => {
+  const original = await vi.importActual<typeof import("../../lib/secrets.js")>("../../lib/secrets.js");
+  vi.mocked(verifyPassword).mockReset().mockImplementation(original.verifyPassword);
 });
 
 /** A clock that stands still until the test moves it. */
@@ -198,6 +199,38 @@ describe("POST /auth/login: failed-login limit", () => {
       loginLimits.maxFailures,
       25 - loginLimits.maxFailures,
     ]);
+  });
+
+  it("checks exactly as many of 40 parallel wrong passwords for one account as the limit admits", async () => {
+    const { login } = await limitedService();
+    const answers = await Promise.all(Array.from({ length: 40 }, (_unused, i) => login("marta@example.test", "otra-clave", `10.0.1.${i}`)));
+    const statuses = answers.map((answer) => answer.status).sort();
+    expect(statuses).toEqual([...Array(loginLimits.maxFailures).fill(401), ...Array(40 - loginLimits.maxFailures).fill(429)]);
+    expect(verifyPassword).toHaveBeenCalledTimes(loginLimits.maxFailures);
+  });
+
+  it.each([5, 11, 20, 40])("lets %i simultaneous right passwords from one address all in, never checking more at once than the bound", async (count) => {
+    const { login } = await limitedService();
+    const original = (await vi.importActual<typeof import("../../lib/secrets.js")>("../../lib/secrets.js")).verifyPassword;
+    let running = 0;
+    let most = 0;
+    vi.mocked(verifyPassword).mockImplementation(async (password, stored) => {
+      running += 1;
+      most = Math.max(most, running);
+      try {
+        return await original(password, stored);
+      } finally {
+        running -= 1;
+      }
+    });
+    const answers = await Promise.all(
+      Array.from({ length: count }, (_unused, i) => login(i % 2 ? "marta@example.test" : "ana@example.test", "clave-larga", "10.0.0.1")),
+    );
+    expect(answers.map((answer) => answer.status)).toEqual(Array(count).fill(200));
+    expect(most).toBeLessThanOrEqual(loginLimits.maxConcurrentChecks);
+    // Nothing was counted against the address: as many failures as the limit are still checked.
+    for (let i = 0; i < loginLimits.maxFailures; i += 1) expect((await login("nadie@example.test", "x", "10.0.0.1")).status).toBe(401);
+    expect((await login("marta@example.test", "clave-larga", "10.0.0.1")).status).toBe(429);
   });
 
   it("forgets an account's failures once its password is given, and does not count successful logins", async () => {

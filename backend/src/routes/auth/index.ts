@@ -7,6 +7,7 @@ import { badRequest, conflict, HttpError, unauthorized } from "../../lib/http-er
 import { LoginLimiter } from "../../lib/login-limiter.js";
 import { verifyEmailLink } from "../../lib/mail.js";
 import { noStore } from "../../lib/protective-headers.js";
+import { typedName } from "../../lib/schemas.js";
 import { decoyPasswordHash, hashPassword, verifyPassword } from "../../lib/secrets.js";
 import { consumeConfirmationToken, issueConfirmationToken } from "../../repositories/email-tokens.js";
 import { createSession } from "../../repositories/sessions.js";
@@ -24,7 +25,7 @@ import { createPrivateWorkspace } from "../../repositories/workspaces.js";
 export const resendIntervalMs = 60_000;
 
 const RegisterBody = Type.Object({
-  username: Type.String({ minLength: 1, maxLength: 100, pattern: "\\S" }),
+  username: typedName(100),
   email: Type.String({ format: "email", maxLength: 254 }),
   firstName: Type.String({ minLength: 1, maxLength: 100, pattern: "\\S" }),
   lastName: Type.String({ minLength: 1, maxLength: 100, pattern: "\\S" }),
@@ -106,19 +107,20 @@ export const authRoutes: FastifyPluginAsyncTypebox<AuthOptions> = async (app, { 
 
   app.post("/login", { onRequest: noStore, schema: { body: LoginBody } }, async (request, reply) => {
     const email = request.body.email.trim();
-    const attempt = loginLimiter.begin(email, request.ip);
-    if ("retryAfterMs" in attempt) {
+    const outcome = await loginLimiter.attempt(email, request.ip, async () => {
+      const user = findUserByEmail(db, email);
+      // An unknown address is checked against a decoy, so that its answer takes as long as a known one's.
+      const valid = await verifyPassword(request.body.password, user?.password_hash ?? decoyHash);
+      return user && valid ? user : null;
+    });
+    if ("retryAfterMs" in outcome) {
       return reply
         .status(429)
-        .header("Retry-After", String(Math.ceil(attempt.retryAfterMs / 1000)))
-        .send({ error: tooManyLogins(attempt.retryAfterMs) });
+        .header("Retry-After", String(Math.ceil(outcome.retryAfterMs / 1000)))
+        .send({ error: tooManyLogins(outcome.retryAfterMs) });
     }
-    const user = findUserByEmail(db, email);
-    // An unknown address is checked against a decoy, so that its answer takes as long as a known one's.
-    const valid = await verifyPassword(request.body.password, user?.password_hash ?? decoyHash);
-    if (!user || !valid) throw unauthorized("Email o contraseña incorrectos");
-    attempt.succeeded();
-    return { token: createSession(db, user.id), user: publicUser(user) };
+    if (!outcome.value) throw unauthorized("Email o contraseña incorrectos");
+    return { token: createSession(db, outcome.value.id), user: publicUser(outcome.value) };
   });
 
   app.get("/me", { onRequest: requireSession }, async (request) => ({ user: publicUser(currentUser(request)) }));
