@@ -660,6 +660,7 @@ describe("the team deletion dialog", () => {
   it.each([
     { way: "Cancelar", close: (dialog: HTMLElement, user: ReturnType<typeof userEvent.setup>) => user.click(within(dialog).getByRole("button", { name: "Cancelar" })) },
     { way: "the backdrop", close: (dialog: HTMLElement, user: ReturnType<typeof userEvent.setup>) => user.click(dialog.parentElement!) },
+    { way: "Escape", close: (_dialog: HTMLElement, user: ReturnType<typeof userEvent.setup>) => user.keyboard("{Escape}") },
   ])("closes with $way and forgets what was typed", async ({ close }) => {
     const view = renderSidebar();
     const { user, dialog } = await openDialog(view);
@@ -689,6 +690,7 @@ describe("the team deletion dialog", () => {
     expect(within(dialog).getByRole("button", { name: "Eliminando…" })).toBeDisabled();
     expect(within(dialog).getByRole("button", { name: "Cancelar" })).toBeDisabled();
     await user.click(dialog.parentElement!);
+    await user.keyboard("{Escape}");
     expect(screen.getByRole("dialog")).toBeInTheDocument();
 
     await act(async () => finish());
