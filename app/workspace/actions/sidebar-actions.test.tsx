@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createMemoryRouter, RouterProvider, useLocation } from "react-router";
 import { toast } from "sonner";
@@ -669,6 +669,20 @@ describe("the team deletion dialog", () => {
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
     const reopened = await openDialog(view);
     expect(within(reopened.dialog).getByLabelText("Confirmación")).toHaveValue("");
+  });
+
+  it.each(["{Escape}", "{Tab}{Enter}"])("is reached from the keyboard and gives the focus back to the team after %s", async (keys) => {
+    const { user } = renderSidebar();
+    const team = screen.getByRole("button", { name: "Core" });
+    team.focus();
+    fireEvent.contextMenu(team);
+    expect(within(screen.getByRole("menu")).getByRole("menuitem", { name: "Nueva Colección" })).toHaveFocus();
+    await user.keyboard("{End}{Enter}");
+    const dialog = screen.getByRole("dialog", { name: "Eliminar equipo" });
+    expect(within(dialog).getByLabelText("Confirmación")).toHaveFocus();
+    await user.keyboard(keys);
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    await waitFor(() => expect(team).toHaveFocus());
   });
 
   it("deletes the team, forgets its workspace and its local work, reloads the tree", async () => {
