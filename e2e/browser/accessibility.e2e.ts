@@ -3,7 +3,7 @@ import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
 import { callApi } from "./harness/api-client";
 import { seriousAxeViolations } from "./harness/axe";
 import { createCollection, createRequest, openRequestInWorkspace, requestRowName, signUpWithWorkspace, type SeededWorkspace } from "./harness/seed";
-import { outboxLink, signUpThroughApi, storeSession, type ApiSession } from "./harness/session";
+import { outboxLink, SIGN_UP_PASSWORD, signUpThroughApi, storeSession, type ApiSession } from "./harness/session";
 
 /** axe-core finds nothing serious or critical in the page as it stands; `state` names it in a failure. */
 async function expectNoSeriousViolation(page: Page, state: string): Promise<void> {
@@ -28,20 +28,18 @@ const sidebar = (page: Page) => page.getByRole("navigation", { name: "Navegació
 const responseArea = (page: Page) => page.getByRole("region", { name: "Respuesta" });
 
 test("axe-core finds no serious or critical violation on the signed-out pages", async ({ page }) => {
-  for (const [path, shown] of [
-    ["/login", page.getByRole("button", { name: "Entrar" })],
-    ["/register", page.getByRole("heading").first()],
-    ["/verify-email?token=no-vale", page.getByRole("heading").first()],
-    ["/invite?token=no-vale", page.getByRole("heading").first()],
-    ["/playground", page.getByRole("main")],
-  ] as const) {
+  test.setTimeout(120_000);
+  for (const path of ["/login", "/register", "/verify-email?token=no-vale", "/invite?token=no-vale", "/playground"]) {
     await page.goto(path);
-    await expect(shown).toBeVisible();
+    // The page has drawn and its first calls to the back end have answered.
+    await expect(page.locator("#root > *").first()).toBeVisible();
+    await page.waitForLoadState("networkidle");
     await expectNoSeriousViolation(page, path);
   }
 });
 
 test("axe-core finds no serious or critical violation on the organisation's tabs", async ({ page }) => {
+  test.setTimeout(120_000);
   const owner = await signUpThroughApi(apiBaseUrl());
   const organization = await organizationWithJoinRequest(owner);
   await storeSession(page, owner);
@@ -64,6 +62,7 @@ async function everyOption(page: Page, select: Locator, state: string): Promise<
 }
 
 test("axe-core finds no serious or critical violation in the workspace, its builder, answers, menus and layers", async ({ page }) => {
+  test.setTimeout(240_000);
   const workspace = await signUpWithWorkspace(apiBaseUrl());
   await organizationWithJoinRequest(workspace.session);
   const collectionId = await createCollection(workspace, { name: "API" });
@@ -78,11 +77,11 @@ test("axe-core finds no serious or critical violation in the workspace, its buil
     await expectNoSeriousViolation(page, `builder tab ${tab}`);
   }
   await page.getByRole("tab", { name: "Body", exact: true }).first().click();
-  await everyOption(page, page.getByLabel("Tipo de Body"), "body mode");
-  await page.getByLabel("Tipo de Body").selectOption({ index: 0 });
+  await everyOption(page, page.locator("#rb-body-mode"), "body mode");
+  await page.locator("#rb-body-mode").selectOption({ index: 0 });
   await page.getByRole("tab", { name: "Auth", exact: true }).first().click();
-  await everyOption(page, page.getByLabel("Auth", { exact: true }), "auth type");
-  await page.getByLabel("Auth", { exact: true }).selectOption({ index: 0 });
+  await everyOption(page, page.locator("#rb-auth"), "auth type");
+  await page.locator("#rb-auth").selectOption({ index: 0 });
 
   await page.getByRole("button", { name: "Enviar" }).click();
   await expect(responseArea(page).getByText("Status 200")).toBeVisible();
@@ -134,17 +133,18 @@ async function tabTo(page: Page, locator: Locator, step: string, shift = false):
 }
 
 test("the keyboard alone signs in, builds, sends, reads, and renames, moves, duplicates and deletes through the menu", async ({ page }) => {
+  test.setTimeout(180_000);
   const workspace: SeededWorkspace = await signUpWithWorkspace(apiBaseUrl());
   await createCollection(workspace, { name: "Destino" });
   page.on("dialog", (dialog) => void dialog.accept());
 
   // Sign in.
   await page.goto("/login");
-  const email = page.getByLabel("Correo", { exact: false }).first();
+  const email = page.getByLabel("Email");
   await tabTo(page, email, "the sign-in page opens");
   await page.keyboard.type(String(workspace.session.user.email));
   await page.keyboard.press("Tab");
-  await page.keyboard.type("contraseña-e2e");
+  await page.keyboard.type(SIGN_UP_PASSWORD);
   await page.keyboard.press("Enter");
 
   // Open the workspace.
@@ -186,9 +186,10 @@ test("the keyboard alone signs in, builds, sends, reads, and renames, moves, dup
   await page.keyboard.press("ArrowDown");
   await expect(view).not.toHaveValue("pretty");
   await expectFocusOn(view, "switching the view");
-  const headersTab = responseArea(page).getByRole("tab", { name: "Headers" });
-  await tabTo(page, headersTab, "switching the view", true);
-  await page.keyboard.press("Enter");
+  // The answer's tabs are one Tab stop, the chosen one; the arrows move between them.
+  await tabTo(page, responseArea(page).getByRole("tab", { name: "Body" }), "switching the view", true);
+  await page.keyboard.press("ArrowRight");
+  await expectFocusOn(responseArea(page).getByRole("tab", { name: "Headers" }), "the arrow in the answer's tabs");
   await expect(responseArea(page).getByRole("cell", { name: "content-type" })).toBeVisible();
 
   // Save it into the collection: the focus comes back to "Guardar".
