@@ -1,4 +1,5 @@
-import { memo, useCallback, type MouseEvent } from "react";
+import { memo, useCallback } from "react";
+import { menuTriggerProps, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
 import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
 import type { CollectionSummary } from "@/shared/collections/collection-types";
@@ -6,6 +7,7 @@ import type { StoredRequest } from "@/shared/request/request-types";
 import { useRequestDraftsStore, type RequestDraft } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore, type ExpansionMap } from "@/shared/stores/workspace-nav-store";
 import { cn } from "@/ui/cn";
+import { collectionFocusKey, focusKey } from "@/ui/focus-when-shown";
 import { NewCollectionField } from "../actions/new-collection-field";
 import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
 import { LazyRequestsLoader } from "./lazy-requests-loader";
@@ -25,8 +27,8 @@ export interface CollectionRowHandlers {
   onNewRequestInCollection(workspaceId: string, collectionId: string): void;
   onDeleteRequest(workspaceId: string, collectionId: string, requestId: string): void;
   onDismissDraft(draftId: string): void;
-  onCollectionContextMenu(event: MouseEvent, workspaceId: string, collection: CollectionSummary): void;
-  onRequestContextMenu(event: MouseEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
+  onCollectionContextMenu(event: MenuEvent, workspaceId: string, collection: CollectionSummary): void;
+  onRequestContextMenu(event: MenuEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
 }
 
 interface CollectionRowProps {
@@ -147,9 +149,10 @@ function CollectionRowView(props: CollectionRowProps) {
         <button
           type="button"
           aria-current={selected || undefined}
+          {...focusKey(collectionFocusKey(collection.id))}
           className={collectionNameClass}
           onClick={select}
-          onContextMenu={(event) => handlers.onCollectionContextMenu(event, workspaceId, collection)}
+          {...menuTriggerProps((event) => handlers.onCollectionContextMenu(event, workspaceId, collection))}
         >
           <span aria-hidden className={`${treeIconClass(expanded ? "folder-open" : "folder")} ${selected ? "text-primary" : "text-amber-300/70"}`} />
           <span className="truncate">{collection.name}</span>
