@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 
+#include "base/utf8.h"
+
 namespace quarn {
 
 using regex_detail::Node;
@@ -287,7 +289,7 @@ RegexMatch Regex::match(std::string_view text) const {
   follow(current, 0, 0, nothing_captured.data());
   std::size_t position = 0;
   while (position < text.size() && current.size() > 0) {
-    const auto [code_point, length] = regex_detail::code_point_at(text, position);
+    const auto [code_point, length] = decode_utf8_at(text, position);
     next.clear();
     for (std::size_t i = 0; i < current.size(); ++i) {
       ++result.steps;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+
+#include "base/utf8.h"
 
 namespace quarn::regex_detail {
 namespace {
@@ -104,7 +107,10 @@ class Parser {
 
   bool at_end() const { return at_ >= source_.size(); }
 
-  std::pair<char32_t, std::size_t> peek() const { return code_point_at(source_, at_); }
+  std::pair<char32_t, std::size_t> peek() const {
+    const auto decoded = decode_utf8_at(source_, at_);
+    return {decoded.value, decoded.length};
+  }
 
   char32_t take() {
     const auto [c, length] = peek();
@@ -439,19 +445,6 @@ class Parser {
 };
 
 }  // namespace
-
-std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_t index) {
-  const auto lead = static_cast<unsigned char>(text[index]);
-  std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-  if (lead >= 0xF8 || (lead & 0xC0) == 0x80 || index + length > text.size()) return {lead, 1};
-  char32_t value = length == 1 ? lead : (lead & (0x7F >> length));
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[index + k]);
-    if ((next & 0xC0) != 0x80) return {lead, 1};
-    value = (value << 6) | (next & 0x3F);
-  }
-  return {value, length};
-}
 
 bool contains(const CodeSet& set, char32_t c) {
   const auto after =

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -22,10 +21,6 @@ struct CodeRange {
 using CodeSet = std::vector<CodeRange>;
 
 bool contains(const CodeSet& set, char32_t c);
-
-// The code point whose UTF-8 form starts at `index`, and that form's length; a byte that starts
-// no valid form stands for itself.
-std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_t index);
 
 enum class NodeKind {
   empty,

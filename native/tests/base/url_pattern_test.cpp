@@ -172,10 +172,12 @@ TEST(UrlPattern, ComponentsMatchTheWorstInputsInLinearWork) {
   }
 }
 
-// Every text either compiles or is refused with a reason, never an exception.
+// Every text either compiles or is refused with a reason, never an exception; bytes that are no
+// UTF-8 are read as bytes, never as a character that ends a group.
 TEST(UrlPattern, RefusesPatternsItCannotMatchInLinearTimeWithAReason) {
-  for (const char* text : {"https://h/(a(?=b))", "https://h/(?!a)", "https://h/(\\p{L})",
-                           "https://h/(a{100000})", "https://h/((?:a{1000}){1000})"}) {
+  for (const char* text :
+       {":\xC0(\xC0(", "https://h/(\xC0(?:a))", "https://h/(a(?=b))", "https://h/(?!a)",
+        "https://h/(\\p{L})", "https://h/(a{100000})", "https://h/((?:a{1000}){1000})"}) {
     auto pattern = UrlPattern::parse(text);
     ASSERT_FALSE(pattern.ok()) << text;
     EXPECT_EQ(pattern.error().code, "invalid_url_pattern") << text;
