@@ -71,13 +71,16 @@ Result<Glob> Glob::parse(std::string_view pattern) {
   return Glob(std::string(pattern), std::move(tokens));
 }
 
-bool Glob::matches(std::string_view text) const {
-  // Greedy match with one backtrack point at the last star: linear in practice, quadratic at worst.
+GlobMatch Glob::match(std::string_view text) const {
+  // Greedy, with one backtrack point at the last star: a later star only ever needs the earliest
+  // place where the text after an earlier one fits, so each restart moves the text on by one.
+  GlobMatch result;
   std::size_t t = 0;
   std::size_t p = 0;
   std::size_t star_token = tokens_.size();
   std::size_t star_text = 0;
   while (t < text.size()) {
+    ++result.steps;
     const auto c = static_cast<unsigned char>(text[t]);
     if (p < tokens_.size() && tokens_[p].kind == Token::Kind::any_run) {
       star_token = p++;
@@ -89,11 +92,12 @@ bool Glob::matches(std::string_view text) const {
       p = star_token + 1;
       t = ++star_text;
     } else {
-      return false;
+      return result;
     }
   }
   while (p < tokens_.size() && tokens_[p].kind == Token::Kind::any_run) ++p;
-  return p == tokens_.size();
+  result.matched = p == tokens_.size();
+  return result;
 }
 
 }  // namespace quarn

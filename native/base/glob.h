@@ -8,6 +8,13 @@
 
 namespace quarn {
 
+// Whether a text matched a glob, and the work it took: at most (text length + 1) × (pattern
+// tokens + 1) steps, whatever the pattern.
+struct GlobMatch {
+  bool matched = false;
+  std::size_t steps = 0;
+};
+
 // A shell-style pattern matched against a whole text, case-sensitively. "*" (and "**") stands for
 // any run of characters, separators such as "/" and ":" included; "?" for one character; "[abc]",
 // "[a-z]" and "[!a-z]" for one character of a class. Parsed once, matched many times.
@@ -15,7 +22,8 @@ class Glob {
  public:
   static Result<Glob> parse(std::string_view pattern);
 
-  bool matches(std::string_view text) const;
+  bool matches(std::string_view text) const { return match(text).matched; }
+  GlobMatch match(std::string_view text) const;
   const std::string& pattern() const { return pattern_; }
 
  private:

@@ -113,7 +113,10 @@ Result<std::string> canonical_pathname(std::string_view written) {
   auto url = parse_url("x://h" + path);
   if (!url) return invalid("path name", value);
   auto result = url->pathname();
-  return leading_slash ? result : result.substr(2);
+  if (leading_slash) return result;
+  // Dot segments may have removed the marker with what followed it ("a/.." leaves "/"): what
+  // remains after the marker's two characters is then nothing.
+  return result.size() > 2 ? result.substr(2) : std::string();
 }
 
 Result<std::string> canonical_opaque_pathname(std::string_view written) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/utf8.h"
+
 namespace quarn::url_pattern_detail {
 namespace {
 
@@ -13,16 +15,10 @@ Error invalid_pattern(std::string_view input, std::string_view why) {
                     "invalid URL pattern \"" + std::string(input) + "\": " + std::string(why));
 }
 
-// Decodes the UTF-8 code point at `index`; returns it and the index after it.
+// The code point at `index` and the index after it.
 std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_t index) {
-  const auto lead = static_cast<unsigned char>(text[index]);
-  std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-  if (index + length > text.size()) length = 1;
-  char32_t value = length == 1 ? lead : (lead & (0x7F >> length));
-  for (std::size_t k = 1; k < length; ++k) {
-    value = (value << 6) | (static_cast<unsigned char>(text[index + k]) & 0x3F);
-  }
-  return {value, index + length};
+  const auto decoded = decode_utf8_at(text, index);
+  return {decoded.value, index + decoded.length};
 }
 
 class Tokenizer {

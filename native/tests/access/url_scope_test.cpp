@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/url.h"
 #include "decision_fixture.h"
 
 namespace quarn::shell {
@@ -167,6 +168,54 @@ TEST(UrlScopeRules, DenyValuesHoldForEveryFormOfTheHostAsTheRequestReachesIt) {
           << row_case.key << " deny " << row_case.deny << ": " << row.url << " "
           << message_of(status);
     }
+  }
+}
+
+// Host names that the URL Standard maps but the IDNA library refuses: the URL does not parse here,
+// while a browser handed the link would reach a host inside the denied domain.
+std::vector<std::string> unparsable_forms_under_a_denied_domain() {
+  const std::vector<std::string> labels = {
+      "\xE2\x98\x83",    "\xE2\x98\x83\xE2\x98\x83",
+      "\xE2\x98\x83-db", "-b\xC3\xBC",
+      "b\xC3\xBC-",      "b\xC3\xBC~",
+      "ab--c\xC3\xBC",   "b\xC3\xBC$",
+      "b\xC3\xBC!x",     "\xE2\x8C\x98",
+      "x\xE2\x82\xAC",   "\xC3\xBC=\xC3\xBC",
+  };
+  const std::vector<std::string> hosts = {"{}.db.internal.example", "db.{}.internal.example",
+                                          "{}.internal.example", "{}.db.internal.example."};
+  const std::vector<std::string> userinfos = {"", "u@", "u:p@", ":@"};
+  const std::vector<std::string> tails = {"", "/", "/x", ":443", ":443/x", ":8443", "?q", "#f"};
+  std::vector<std::string> urls;
+  for (const auto& label : labels) {
+    for (auto host : hosts) {
+      host.replace(host.find("{}"), 2, label);
+      for (const auto& userinfo : userinfos) {
+        for (const auto& tail : tails) urls.push_back("https://" + userinfo + host + tail);
+      }
+    }
+  }
+  return urls;
+}
+
+TEST(UrlScopeRules, AUrlThatDoesNotParseIsRefusedAndNeverPassesADenyValue) {
+  const auto urls = unparsable_forms_under_a_denied_domain();
+  for (const char* key : {"plugin:opener|open_url", "plugin:http|fetch"}) {
+    const auto authority = authority_with_scope(
+        key, {{{{"url", "https://*"}}}, {{{"url", "https://*.internal.example/*"}}}});
+    const AuthorityAccessDecision decision(authority);
+    for (const auto& url : urls) {
+      ASSERT_FALSE(parse_url(url)) << url << " parses: the row tests nothing";
+      const auto status = decision.check_url_scope(key, url);
+      ASSERT_FALSE(status) << key << " admitted " << url;
+      EXPECT_EQ(status.error().code, "url_not_allowed") << key << " " << url;
+    }
+    // Hosts that do parse keep their verdict: outside the denied domain they pass.
+    EXPECT_TRUE(decision.check_url_scope(key,
+                                         "https://b\xC3\xBC"
+                                         "cher.example/"))
+        << key;
+    EXPECT_TRUE(decision.check_url_scope(key, "https://u:p@example.com")) << key;
   }
 }
 

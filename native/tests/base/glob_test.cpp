@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quarn {
 namespace {
 
@@ -49,6 +51,28 @@ TEST(GlobParse, RejectsMalformedPatterns) {
     auto glob = Glob::parse(pattern);
     ASSERT_FALSE(glob.ok()) << pattern;
     EXPECT_EQ(glob.error().code, "invalid_glob");
+  }
+}
+
+// Many stars against a long text that almost fits: each restart moves on by one character.
+TEST(GlobMatch, WorkStaysWithinTheTextTimesThePattern) {
+  struct Row {
+    const char* pattern;
+    std::string text;
+    bool matches;
+  };
+  const Row rows[] = {
+      {"/*a*a*a*a*a*a*b", "/" + std::string(99, 'a'), false},
+      {"/*a*a*a*a*a*a*b", "/" + std::string(99, 'a') + "b", true},
+      {"*a*a*a*a*a*a*a*a*a*a*b", std::string(100'000, 'a'), false},
+  };
+  for (const auto& row : rows) {
+    auto glob = Glob::parse(row.pattern);
+    ASSERT_TRUE(glob.ok());
+    const auto found = glob->match(row.text);
+    EXPECT_EQ(found.matched, row.matches) << row.pattern;
+    EXPECT_LE(found.steps, (row.text.size() + 1) * (std::string_view(row.pattern).size() + 1))
+        << row.pattern;
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/url_pattern_canonical.h"
+
 namespace quarn {
 namespace {
 
@@ -110,12 +112,77 @@ TEST(UrlPattern, MatchesVeryLongUrlsAgainstWildcardPatterns) {
   }
 }
 
-TEST(UrlPattern, RefusesOverlongInputsForRegularExpressionComponents) {
+TEST(UrlPattern, MatchesLongInputsForRegularExpressionComponents) {
   auto pattern = UrlPattern::parse("https://example.com/:segment");
   ASSERT_TRUE(pattern.ok());
-  const std::string path(url_pattern_detail::Component::longest_regex_input, 'a');
-  EXPECT_FALSE(pattern->test(std::string_view("https://example.com/" + path)));
-  EXPECT_TRUE(pattern->test(std::string_view("https://example.com/" + path.substr(1))));
+  const std::string path(100'000, 'a');
+  EXPECT_TRUE(pattern->test(std::string_view("https://example.com/" + path)));
+  EXPECT_FALSE(pattern->test(std::string_view("https://example.com/" + path + "/b")));
+}
+
+TEST(UrlPattern, DotSegmentsThatRemoveTheWholeRelativePathLeaveNothing) {
+  struct Row {
+    const char* written;
+    const char* canonical;
+  };
+  const Row rows[] = {
+      {"a/..", ""}, {"-/..", ""}, {"a/../..", ""}, {"a/b/..", "a/"}, {"a", "a"}, {"/a/..", "/"},
+  };
+  for (const auto& row : rows) {
+    const auto canonical = url_pattern_detail::canonical_pathname(row.written);
+    ASSERT_TRUE(canonical.ok()) << row.written;
+    EXPECT_EQ(canonical.value(), row.canonical) << row.written;
+  }
+  auto relative = UrlPattern::create(UrlPatternInit{.pathname = "a/.."});
+  ASSERT_TRUE(relative.ok()) << relative.error().message;
+  EXPECT_EQ(relative->pathname(), "");
+  for (const char* text : {"https://h/*a/..", "https://h/:b.json/../"}) {
+    auto pattern = UrlPattern::parse(text);
+    EXPECT_TRUE(pattern.ok()) << text << ": " << pattern.error().message;
+  }
+}
+
+// Inputs on which a backtracking matcher takes time exponential in their length: here the work
+// stays within the program's size times the input's length.
+TEST(UrlPattern, ComponentsMatchTheWorstInputsInLinearWork) {
+  struct Row {
+    const char* pattern;
+    std::string input;
+    bool matches;
+  };
+  const Row rows[] = {
+      {":name*~", "foo:" + std::string(28, 'a'), false},
+      {":name*~", "foo:" + std::string(10'000, 'a'), false},
+      {"(a+)+b", std::string(28, 'a'), false},
+      {"(a+)+b", std::string(10'000, 'a'), false},
+      {"/*a*a*a*a*a*a*b", "/" + std::string(99, 'a'), false},
+      {"/*a*a*a*a*a*a*b", "/" + std::string(99, 'a') + "b", true},
+      {"/:a*/:b*/:c*", "/" + std::string(10'000, 'x'), true},
+  };
+  const url_pattern_detail::Options pathname_options{"/", "/"};
+  for (const auto& row : rows) {
+    auto component = url_pattern_detail::Component::compile(
+        row.pattern, url_pattern_detail::canonical_pathname, pathname_options);
+    ASSERT_TRUE(component.ok()) << row.pattern << ": " << component.error().message;
+    const auto& regex = component->regex();
+    const auto found = regex.match(row.input);
+    EXPECT_EQ(found.matched, row.matches) << row.pattern;
+    EXPECT_LE(found.steps, (row.input.size() + 1) * regex.steps_per_code_point()) << row.pattern;
+    EXPECT_EQ(component->match(row.input).has_value(), row.matches) << row.pattern;
+  }
+}
+
+// Every text either compiles or is refused with a reason, never an exception; bytes that are no
+// UTF-8 are read as bytes, never as a character that ends a group.
+TEST(UrlPattern, RefusesPatternsItCannotMatchInLinearTimeWithAReason) {
+  for (const char* text :
+       {":\xC0(\xC0(", "https://h/(\xC0(?:a))", "https://h/(a(?=b))", "https://h/(?!a)",
+        "https://h/(\\p{L})", "https://h/(a{100000})", "https://h/((?:a{1000}){1000})"}) {
+    auto pattern = UrlPattern::parse(text);
+    ASSERT_FALSE(pattern.ok()) << text;
+    EXPECT_EQ(pattern.error().code, "invalid_url_pattern") << text;
+    EXPECT_FALSE(pattern.error().message.empty()) << text;
+  }
 }
 
 TEST(UrlPattern, ReportsWildcardGroupsAsTheRegularExpressionWould) {

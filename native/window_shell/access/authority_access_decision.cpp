@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/url.h"
 #include "window_shell/access/url_scope_patterns.h"
 
 namespace quarn::shell {
@@ -125,6 +126,10 @@ Status AuthorityAccessDecision::check_url_scope(std::string_view command_key,
                                                 std::string_view url) const {
   const auto plugin = plugin_of(command_key).value_or("");
   const auto reading = url_scope_reading(plugin);
+  // A text that does not parse names no host that a value could be compared with, yet whoever
+  // reads it next (a browser handed the link, a later URL rule) may still find one in it: it is
+  // refused before any value is tried, so no deny value can be passed that way.
+  if (!parse_url(url)) return refused("url_not_allowed", reading.refusal, url);
   auto verdict = judge_argument(authority_, command_key, plugin, "url", reading.compiler, url);
   if (!verdict) return verdict.error();
   if (*verdict != ScopeVerdict::allowed) return refused("url_not_allowed", reading.refusal, url);
