@@ -159,6 +159,13 @@ export async function pressKeysIn(titlePattern: string, keys: string): Promise<v
   await input.keys(keys);
 }
 
+/** Asks the compositor to close the shown window whose title matches the pattern, as its close button does. */
+export async function closeWindowFromCompositor(titlePattern: string): Promise<void> {
+  const window = await input.shownWindow(titlePattern);
+  if (!window) throw new Error(`no window "${titlePattern}" to close; shown: ${await shownTitles()}`);
+  await run("swaymsg", [`[con_id=${window}]`, "kill"]);
+}
+
 /** Presses a key combination in whatever window has the keyboard focus. */
 export async function pressKeys(keys: string): Promise<void> {
   await input.keys(keys);

@@ -4,7 +4,7 @@ import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { sessionText } from "../browser/harness/session";
 import { createCollection, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
 import { poll } from "../journeys/driver";
-import { clickAt, typeText } from "./desktop-input";
+import { clickAt, pointerReachesWindows, pressKeysIn, typeText } from "./desktop-input";
 import { descendantsNamed } from "./program-processes";
 import { ProbedProgram, type ShownWidgets } from "./probed-program";
 
@@ -144,7 +144,9 @@ describe("the window after its page process dies", () => {
     expect(pageProcesses().filter((pid) => pid !== reloaded)).toEqual([]);
 
     const button = failure.buttons.find((candidate) => candidate.label === LOAD_AGAIN)!;
-    await clickAt(button.x + button.width / 2, button.y + button.height / 2);
+    // The button has the keyboard focus, which is how it is pressed where there is no pointer.
+    if (pointerReachesWindows) await clickAt(button.x + button.width / 2, button.y + button.height / 2);
+    else await pressKeysIn("^Quarn Hub$", "Return");
     await program.waitForWidgets((shown) => shown.page && !shown.labels.includes(FAILURE_TITLE));
     await program.waitFor(noticeShown);
     expect(await program.evaluate<string>("return location.pathname + location.search;")).toBe(route);

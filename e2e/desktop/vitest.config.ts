@@ -7,7 +7,7 @@ const inWaylandSession = process.env.QUARN_DESKTOP_SESSION === "wayland";
  * read by other programs (whole, and by readers that stop or are killed), a file chooser, the crash
  * reload and a draft kept when the window is closed.
  */
-const waylandJourneys = ["window.desktop.test.ts", "large-copy.desktop.test.ts"];
+const waylandJourneys = ["window.desktop.test.ts", "large-copy.desktop.test.ts", "journeys.desktop.test.ts", "page-crash.desktop.test.ts", "restart.desktop.test.ts"];
 
 // The desktop program under Xvfb, or under a headless Wayland compositor, driven through
 // WebKitWebDriver; run by e2e/desktop/run.sh.
@@ -16,8 +16,10 @@ export default defineConfig({
     root: new URL(".", import.meta.url).pathname,
     include: inWaylandSession ? waylandJourneys : ["**/*.desktop.test.ts"],
     environment: "node",
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // Bounds for a loaded machine with 2 cores, where a journey's two starts alone can take a minute;
+    // the tests themselves wait on events and states.
+    testTimeout: 180_000,
+    hookTimeout: 180_000,
     fileParallelism: false,
     globalSetup: ["./global-setup.ts"],
   },
