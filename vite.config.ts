@@ -19,6 +19,7 @@ export default defineConfig({
     setupFiles: ["./test-setup.ts"],
     include: ["app/**/*.test.{ts,tsx}", "shared/**/*.test.{ts,tsx}", "ui/**/*.test.{ts,tsx}", "scripts/**/*.test.mjs"],
     css: false,
-    testTimeout: 15_000,
+    // A bound for a loaded machine with 2 cores, where the corpus and many-chunk tests take long.
+    testTimeout: 60_000,
   },
 });

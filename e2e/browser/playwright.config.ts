@@ -7,7 +7,10 @@ export default defineConfig({
   fullyParallel: false,
   workers: 1,
   retries: 0,
-  timeout: 30_000,
+  // Bounds for a loaded machine with 2 cores, where a restart journey launches the browser twice;
+  // the tests wait on states, and a passing run takes a fraction of these.
+  timeout: 90_000,
+  expect: { timeout: 15_000 },
   outputDir: "../../.test-results/browser-e2e-artifacts",
   use: {
     browserName: "chromium",

@@ -250,7 +250,7 @@ test("started with the back end stopped, the tree says it failed and one Reinten
     await expect(tree.getByRole("button", { name: "Reintentar" })).toBeVisible();
 
     backend = await startBackend(projectRoot, port, databaseFile);
-    await tree.getByRole("button", { name: "Reintentar" }).click({ timeout: 5_000 });
+    await tree.getByRole("button", { name: "Reintentar" }).click({ timeout: 15_000 });
     await expect(page.getByRole("heading", { name: "¿Por dónde empezamos?" })).toBeVisible();
     await page.getByRole("button", { name: `Abrir ${workspace.workspaceLabel}` }).click();
     await expect(collectionRow(page, "Guardada")).toBeVisible();

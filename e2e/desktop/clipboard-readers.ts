@@ -1,14 +1,20 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
+import { descendantsOf } from "./program-processes";
+import { inWaylandSession } from "./session-kind";
 
-/** The X11 programs that read the clipboard from outside the window, as a user's paste does. */
-export type ClipboardReader = "xclip" | "xsel";
+/** The programs that read the clipboard from outside the window, as a user's paste does. */
+export type ClipboardReader = "xclip" | "xsel" | "wl-paste";
 
 const readerArguments: Record<ClipboardReader, string[]> = {
   xclip: ["-o", "-selection", "clipboard"],
   xsel: ["--clipboard", "--output"],
+  "wl-paste": ["--no-newline"],
 };
+
+/** The readers of the session the tests run in. */
+export const sessionReaders: ClipboardReader[] = inWaylandSession ? ["wl-paste"] : ["xclip", "xsel"];
 
 export interface ClipboardRead {
   sha256: string;
@@ -70,31 +76,57 @@ export interface CaughtReader {
   kill(): void;
 }
 
+const MB = 1000 * 1000;
+
 /**
- * Starts a reader and, once it holds `holdingBytes` of memory (an idle reader holds about 3 MB, and
- * these readers keep the text until it is whole, so the transfer is then under way), stops it
- * without letting it acknowledge anything more, or kills it.
+ * How far a reader has got into a large copy, and how far it must get to be surely under way: the
+ * X11 readers keep the text until it is whole (an idle one holds about 3 MB of memory), wl-paste
+ * prints what arrives as it arrives.
  */
-export async function catchReaderMidRead(reader: ClipboardReader, misbehaviour: Misbehaviour, holdingBytes: number, timeoutMs: number): Promise<CaughtReader> {
+function progressOf(reader: ClipboardReader, pid: number, printed: number): { bytes: number; underWayAt: number } | null {
+  const resident = residentBytes(pid);
+  if (resident === null) return null;
+  return reader === "wl-paste" ? { bytes: printed, underWayAt: 1 * MB } : { bytes: resident, underWayAt: 8 * MB };
+}
+
+/**
+ * Starts a reader and, once it is under way with a large copy (see progressOf), stops
+ * it and whatever it started, so that they read nothing more but keep their ends of the pipe open
+ * (as `wl-paste | less` does once less has a screenful), or kills them.
+ */
+export async function catchReaderMidRead(reader: ClipboardReader, misbehaviour: Misbehaviour, timeoutMs: number): Promise<CaughtReader> {
   const child = startReader(reader);
-  child.stdout?.resume();
+  let printed = 0;
+  child.stdout?.on("data", (chunk: Buffer) => (printed += chunk.length));
   const pid = child.pid ?? 0;
   const ended = new Promise<void>((resolve) => child.on("exit", () => resolve()));
   const deadline = Date.now() + timeoutMs;
-  let holding = false;
+  let underWay = false;
   for (;;) {
-    const resident = residentBytes(pid);
-    if (resident === null || child.exitCode !== null) return { caughtMidRead: false, kill: () => undefined };
-    holding = resident >= holdingBytes;
-    if (holding || Date.now() > deadline) break;
+    const progress = progressOf(reader, pid, printed);
+    if (progress === null || child.exitCode !== null) return { caughtMidRead: false, kill: () => undefined };
+    underWay = progress.bytes >= progress.underWayAt;
+    if (underWay || Date.now() > deadline) break;
     await new Promise((resolve) => setTimeout(resolve, 1));
   }
-  child.kill(misbehaviour === "stops reading" ? "SIGSTOP" : "SIGKILL");
+  // Takes nothing more of what the reader prints, as a pager with a full screen does.
+  child.stdout?.pause();
+  const started = [pid, ...descendantsOf(pid)];
+  const signal = misbehaviour === "stops reading" ? "SIGSTOP" : "SIGKILL";
+  for (const process of started) signalProcess(process, signal);
   if (misbehaviour === "is killed") await ended;
   return {
-    caughtMidRead: holding,
+    caughtMidRead: underWay,
     kill: () => {
-      if (child.exitCode === null && child.signalCode !== "SIGKILL") child.kill("SIGKILL");
+      if (misbehaviour === "stops reading") for (const process of started) signalProcess(process, "SIGKILL");
     },
   };
+}
+
+function signalProcess(pid: number, signal: NodeJS.Signals): void {
+  try {
+    process.kill(pid, signal);
+  } catch {
+    // It has ended already.
+  }
 }

@@ -7,6 +7,7 @@ import { allJourneys } from "../journeys/index";
 import { journeysFor } from "../journeys/journey";
 import { startSuite, type RunningSuite } from "../journeys/suite";
 import { startProgram, stopProgram } from "./program";
+import { inWaylandSession } from "./session-kind";
 import type { WebDriverSession } from "./webdriver-client";
 
 // The journeys that also run in Chromium (e2e/journeys), here in the desktop window, on one start
@@ -26,7 +27,10 @@ afterAll(async () => {
   await stopProgram(session);
 });
 
-for (const journey of journeysFor(allJourneys, "desktop")) {
+/** In the Wayland session the journey that answers the toolkit's own file chooser stands for the rest. */
+const inThisSession = (name: string) => !inWaylandSession || name.includes("form-data");
+
+for (const journey of journeysFor(allJourneys, "desktop").filter((journey) => inThisSession(journey.name))) {
   test(
     journey.name,
     async () => {

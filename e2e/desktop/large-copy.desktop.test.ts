@@ -2,7 +2,7 @@ import type { Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { formatByteSize } from "../../shared/http/byte-size";
 import { jsonOfAbout, sha256Of, startLargeAnswerServer, type LargeAnswer } from "../browser/harness/large-answer-server";
-import { catchReaderMidRead, readClipboardWith, type ClipboardReader, type Misbehaviour } from "./clipboard-readers";
+import { catchReaderMidRead, readClipboardWith, sessionReaders, type ClipboardReader, type Misbehaviour } from "./clipboard-readers";
 import { chooseBodyView, clickButton, clickButtonAsUser, responseAreaShowing, toastAfter } from "./page-actions";
 import { startWithCollection, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
@@ -55,11 +55,12 @@ async function expectWindowAnswers(): Promise<void> {
   expect(await Promise.race([session.execute<string>("return document.title;"), late])).toBe("Quarn Hub");
 }
 
-const readers: ClipboardReader[] = ["xclip", "xsel"];
+const readers = sessionReaders;
+const misbehaviours: Misbehaviour[] = ["stops reading", "is killed"];
 
 describe("a large copy read by other programs", () => {
   test.each(answers.map((answer) => [answer.name, answer] as const))(
-    "%s: xclip and xsel read it whole and the window answers after each",
+    `%s: ${readers.join(" and ")} read it whole and the window answers after each`,
     async (_name, answer) => {
       const copied = await copyAnswer(answer);
       for (const reader of readers) {
@@ -71,14 +72,9 @@ describe("a large copy read by other programs", () => {
     300_000,
   );
 
-  test.each<[ClipboardReader, Misbehaviour]>([
-    ["xclip", "stops reading"],
-    ["xsel", "stops reading"],
-    ["xclip", "is killed"],
-    ["xsel", "is killed"],
-  ])("a %s reader that %s mid-read leaves the window answering, and a later read gets the whole copy", async (reader, misbehaviour) => {
+  test.each<[ClipboardReader, Misbehaviour]>(misbehaviours.flatMap((misbehaviour) => readers.map((reader) => [reader, misbehaviour] as [ClipboardReader, Misbehaviour])))("a %s reader that %s mid-read leaves the window answering, and a later read gets the whole copy", async (reader, misbehaviour) => {
     const copied = await copyAnswer(large);
-    const caught = await catchReaderMidRead(reader, misbehaviour, 8 * MB, READ_WITHIN_MS);
+    const caught = await catchReaderMidRead(reader, misbehaviour, READ_WITHIN_MS);
     try {
       expect(caught.caughtMidRead).toBe(true);
       await expectWindowAnswers();

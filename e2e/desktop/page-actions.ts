@@ -1,4 +1,4 @@
-import { clickAt } from "./desktop-input";
+import { clickAt, pointerReachesWindows, pressKeys } from "./desktop-input";
 import type { WebDriverSession } from "./webdriver-client";
 
 /** Clicks the button with this accessible name, inside the element labelled `within` when given. */
@@ -17,9 +17,11 @@ export function clickButton(session: WebDriverSession, name: string, within?: st
 }
 
 /**
- * Clicks the button with this accessible name inside the element labelled `within` with the real
- * mouse: the page sees a user gesture, which the clipboard asks for and a script's click() is not
- * (the engine's WebDriver has no element click).
+ * Presses the button with this accessible name inside the element labelled `within` as a user
+ * does, with the real mouse, or where the session has no pointer (the headless Wayland session)
+ * with the real keyboard once the button has the focus: either way the page sees a user gesture,
+ * which the clipboard asks for and a script's click() is not (the engine's WebDriver has no element
+ * click).
  */
 export async function clickButtonAsUser(session: WebDriverSession, name: string, within: string): Promise<void> {
   const centre = await session.waitFor<{ x: number; y: number }>(
@@ -28,10 +30,12 @@ export async function clickButtonAsUser(session: WebDriverSession, name: string,
        (candidate) => (candidate.getAttribute("aria-label") || candidate.textContent || "").trim() === ${JSON.stringify(name)});
      if (!button || button.disabled) return null;
      button.scrollIntoView({ block: "center" });
+     ${pointerReachesWindows ? "" : "button.focus(); if (document.activeElement !== button) return null;"}
      const box = button.getBoundingClientRect();
      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
   );
-  await clickAt(centre.x, centre.y);
+  if (pointerReachesWindows) await clickAt(centre.x, centre.y);
+  else await pressKeys("Return");
 }
 
 /**

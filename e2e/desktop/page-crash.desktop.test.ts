@@ -1,12 +1,10 @@
-import { execFile } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { sessionText } from "../browser/harness/session";
 import { createCollection, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
 import { poll } from "../journeys/driver";
-import { clickAt } from "./desktop-input";
+import { clickAt, pointerReachesWindows, pressKeysIn, typeText } from "./desktop-input";
 import { descendantsNamed } from "./program-processes";
 import { ProbedProgram, type ShownWidgets } from "./probed-program";
 
@@ -14,7 +12,6 @@ import { ProbedProgram, type ShownWidgets } from "./probed-program";
 // or hang"), so this journey runs the program without automation and watches it through the test
 // build's window probe. Desktop only: a browser tab's crash is the browser's business.
 
-const run = promisify(execFile);
 const screenshots = resolve(new URL(".", import.meta.url).pathname, "../../.test-results/desktop-screenshots");
 
 const RESTARTED = "La ventana se ha reiniciado tras un fallo";
@@ -102,7 +99,7 @@ describe("the window after its page process dies", () => {
     await clickInPage(buttonNamed("➕ Crear nuevo Request"));
     // Typed as a user types, into the field once it has the keyboard.
     await program.waitFor(`const field = ${urlField}; if (!field) return false; field.focus(); return document.activeElement === field;`);
-    await run("xdotool", ["type", "--delay", "20", DRAFT_URL]);
+    await typeText(DRAFT_URL);
     expect(await program.waitFor<string>(`const field = ${urlField}; return field.value === ${JSON.stringify(DRAFT_URL)} && field.value;`)).toBe(DRAFT_URL);
     await program.waitFor(`return (localStorage.getItem("quarnhub-request-drafts-v1") ?? "").includes(${JSON.stringify(DRAFT_URL)});`);
     const route = await program.evaluate<string>("return location.pathname + location.search;");
@@ -147,7 +144,9 @@ describe("the window after its page process dies", () => {
     expect(pageProcesses().filter((pid) => pid !== reloaded)).toEqual([]);
 
     const button = failure.buttons.find((candidate) => candidate.label === LOAD_AGAIN)!;
-    await clickAt(button.x + button.width / 2, button.y + button.height / 2);
+    // The button has the keyboard focus, which is how it is pressed where there is no pointer.
+    if (pointerReachesWindows) await clickAt(button.x + button.width / 2, button.y + button.height / 2);
+    else await pressKeysIn("^Quarn Hub$", "Return");
     await program.waitForWidgets((shown) => shown.page && !shown.labels.includes(FAILURE_TITLE));
     await program.waitFor(noticeShown);
     expect(await program.evaluate<string>("return location.pathname + location.search;")).toBe(route);

@@ -1,11 +1,15 @@
-import { spawn, type ChildProcess } from "node:child_process";
+import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
+import { promisify } from "node:util";
 import { pressKeysIn } from "./desktop-input";
 import { stopProgram } from "./program";
 import { descendantsOf, isRunning } from "./program-processes";
+import { inWaylandSession } from "./session-kind";
+
+const run = promisify(execFile);
 
 /** What the window shows outside its page, as the probe reads the toolkit's widgets. */
 export interface ShownWidgets {
@@ -23,6 +27,8 @@ interface ProbeAnswer {
 
 /** No probe command waits longer: a window that stopped answering fails the test instead of hanging it. */
 const COMMAND_LIMIT_MS = 15_000;
+/** How long a start may take before the probe reports from the window: a bound for a loaded machine. */
+const ATTACH_LIMIT_MS = 90_000;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -87,7 +93,7 @@ export class ProbedProgram {
     const program = new ProbedProgram(child, folder, home === undefined, attached, (handler) => handlers.push(handler));
     await Promise.race([
       attached,
-      sleep(30_000).then(() => {
+      sleep(ATTACH_LIMIT_MS).then(() => {
         throw new Error(`the probe did not attach to the window:\n${program.errorOutput}`);
       }),
     ]);
@@ -150,9 +156,10 @@ export class ProbedProgram {
     }
   }
 
-  /** A PNG of the whole display, as the user sees it, written to `path`. */
+  /** A PNG of the whole display, as the user sees it, written to `path`: the probe's grab of the X display, or the compositor's own under Wayland. */
   async screenshot(path: string): Promise<void> {
-    await this.command({ screenshot: path });
+    if (inWaylandSession) await run("grim", [path]);
+    else await this.command({ screenshot: path });
   }
 
   /**

@@ -4,9 +4,10 @@ import { DesktopDriver } from "../journeys/desktop-driver";
 import { journeysFor } from "../journeys/journey";
 import { restartJourneys } from "../journeys/restart.journeys";
 import { NEW_REQUEST, signInAndOpen, TREE } from "../journeys/steps";
-import { pressKeysIn } from "./desktop-input";
+import { closeWindowFromCompositor, pressKeysIn } from "./desktop-input";
 import { createProgramHome, ProbedProgram, removeProgramHome } from "./probed-program";
 import { descendantsNamed, isRunning } from "./program-processes";
+import { inWaylandSession } from "./session-kind";
 
 /** Starts the program without automation and waits until it has drawn its first page. */
 async function startDrawn(home?: string): Promise<ProbedProgram> {
@@ -17,7 +18,13 @@ async function startDrawn(home?: string): Promise<ProbedProgram> {
 
 // A restart needs the program started without automation: under WebDriver its pages' web storage
 // ends with the program.
-for (const journey of journeysFor(restartJourneys, "desktop")) {
+/**
+ * In the Wayland session a draft kept over Ctrl+Q, and the compositor's close, stand for the rest:
+ * the keys and the storage are the same in both sessions.
+ */
+const restartsInThisSession = journeysFor(restartJourneys, "desktop").filter((journey) => !inWaylandSession || journey.name.includes("Ctrl+Q"));
+
+for (const journey of restartsInThisSession) {
   test(journey.name, async () => {
     const home = createProgramHome();
     const start = () => startDrawn(home);
@@ -39,12 +46,15 @@ for (const journey of journeysFor(restartJourneys, "desktop")) {
   });
 }
 
-test.each([
-  { name: "Ctrl+Q (Salir)", keys: "ctrl+q", page: "answers" },
-  { name: "Ctrl+W (Cerrar ventana)", keys: "ctrl+w", page: "answers" },
-  { name: "Ctrl+Q (Salir)", keys: "ctrl+q", page: "does not answer" },
-  { name: "Ctrl+W (Cerrar ventana)", keys: "ctrl+w", page: "does not answer" },
-])("$name closes the window and ends the program while its page process $page", async ({ keys, page }) => {
+/** The ways to close the window: its keys, or under Wayland the compositor's close. */
+const closings = inWaylandSession
+  ? [{ name: "The compositor's close", keys: "" }]
+  : [
+      { name: "Ctrl+Q (Salir)", keys: "ctrl+q" },
+      { name: "Ctrl+W (Cerrar ventana)", keys: "ctrl+w" },
+    ];
+
+test.each(["answers", "does not answer"].flatMap((page) => closings.map((closing) => ({ ...closing, page }))))("$name closes the window and ends the program while its page process $page", async ({ keys, page }) => {
   const program = await startDrawn();
   const workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
   await createCollection(workspace, { name: "Cierre" });
@@ -58,7 +68,8 @@ test.each([
   if (page === "does not answer") process.kill(pageProcess!, "SIGSTOP");
   try {
     const asked = Date.now();
-    await pressKeysIn("^Quarn Hub$", keys);
+    if (keys) await pressKeysIn("^Quarn Hub$", keys);
+    else await closeWindowFromCompositor("^Quarn Hub$");
     while (isRunning(program.pid) && Date.now() - asked < 10_000) await new Promise((resolve) => setTimeout(resolve, 100));
     expect(isRunning(program.pid)).toBe(false);
   } finally {

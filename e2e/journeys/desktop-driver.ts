@@ -1,4 +1,4 @@
-import { answerOpenDialog, clickAt, pressKeysIn } from "../desktop/desktop-input";
+import { answerOpenDialog, clickAt, pointerReachesWindows, pressKeysIn } from "../desktop/desktop-input";
 import type { WebDriverSession } from "../desktop/webdriver-client";
 import { CENTRE_SCRIPT, FIND_SCRIPT, poll, timedOut, type JourneyDriver, type KeyCombination, type Target } from "./driver";
 
@@ -42,7 +42,22 @@ export class DesktopDriver implements JourneyDriver {
 
   async click(target: Target): Promise<void> {
     const centre = await this.waitFor<{ x: number; y: number }>(CENTRE_SCRIPT, [target]);
-    await clickAt(centre.x, centre.y);
+    if (pointerReachesWindows) {
+      await clickAt(centre.x, centre.y);
+      return;
+    }
+    // No pointer in the headless Wayland session: a control is pressed with the real keyboard once
+    // it has the focus, and anything else that takes a click gets the page's own.
+    const key = await this.waitFor<string>(
+      `const element = find(args[0]);
+       if (!element || element.disabled) return false;
+       const key = element.matches("button, a[href], summary") ? "Return" : element.matches("input[type=checkbox], input[type=radio]") ? "space" : "";
+       if (!key) { element.click(); return "none"; }
+       element.focus();
+       return document.activeElement === element && key;`,
+      [target],
+    );
+    if (key !== "none") await pressKeysIn(WINDOW_TITLE, key);
   }
 
   async fill(target: Target, text: string): Promise<void> {

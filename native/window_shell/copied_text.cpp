@@ -46,6 +46,18 @@ std::vector<std::string> offered_targets(WebViewRecord record) {
   return targets;
 }
 
+ServedForm served_mime_form(std::string_view mime_type) {
+  if (mime_type == "text/plain;charset=utf-8" || mime_type == "text/plain") return ServedForm::utf8;
+  if (mime_type == kWebViewRecord) return ServedForm::web_view_record;
+  return ServedForm::refused;
+}
+
+std::vector<std::string> offered_mime_types(WebViewRecord record) {
+  std::vector<std::string> mime_types = {"text/plain;charset=utf-8", "text/plain"};
+  if (record == WebViewRecord::kept) mime_types.emplace_back(kWebViewRecord);
+  return mime_types;
+}
+
 std::string latin1_of(std::string_view utf8) {
   std::string latin1;
   latin1.reserve(utf8.size());

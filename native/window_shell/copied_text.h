@@ -35,6 +35,13 @@ enum class WebViewRecord { absent, kept };
 // The targets the shell offers, in the order it lists them.
 std::vector<std::string> offered_targets(WebViewRecord record);
 
+// What the shell answers for a mime type a Wayland reader, or the page reading its own copy, asks
+// for. A plain "text/plain" is the text in UTF-8, the charset of every locale this program runs in.
+ServedForm served_mime_form(std::string_view mime_type);
+
+// The mime types the shell offers under Wayland, in the order it lists them.
+std::vector<std::string> offered_mime_types(WebViewRecord record);
+
 // The text in ISO 8859-1, for readers that ask for STRING: a character outside it becomes '?', and
 // so does every byte that is no UTF-8.
 std::string latin1_of(std::string_view utf8);
@@ -60,6 +67,7 @@ class TextTransfer {
   void taken(std::size_t bytes, Clock::time_point now);
   bool done() const { return offset_ >= text_.size(); }
   bool stalled(Clock::time_point now) const { return now - last_progress_ >= patience_; }
+  std::chrono::milliseconds patience() const { return patience_; }
 
  private:
   std::string_view text_;

@@ -69,6 +69,33 @@ TEST(OfferedTargets, ListTheWebViewsRecordOnlyWhenItIsKept) {
   EXPECT_EQ(offered_targets(WebViewRecord::kept), with_record);
 }
 
+TEST(ServedMimeForm, EveryMimeTypeTheShellOffersUnderWaylandAndSomeItDoesNot) {
+  struct Case {
+    std::string mime_type;
+    ServedForm form;
+  };
+  const Case cases[] = {{"text/plain;charset=utf-8", ServedForm::utf8},
+                        {"text/plain", ServedForm::utf8},
+                        {std::string(kWebViewRecord), ServedForm::web_view_record},
+                        {"UTF8_STRING", ServedForm::refused},
+                        {"text/plain;charset=iso-8859-1", ServedForm::refused},
+                        {"text/html", ServedForm::refused},
+                        {"", ServedForm::refused}};
+  for (const auto& [mime_type, form] : cases) {
+    EXPECT_EQ(served_mime_form(mime_type), form) << mime_type;
+  }
+  for (const auto record : {WebViewRecord::absent, WebViewRecord::kept}) {
+    for (const auto& offered : offered_mime_types(record)) {
+      EXPECT_NE(served_mime_form(offered), ServedForm::refused) << offered;
+    }
+  }
+  EXPECT_EQ(offered_mime_types(WebViewRecord::absent),
+            (std::vector<std::string>{"text/plain;charset=utf-8", "text/plain"}));
+  EXPECT_EQ(offered_mime_types(WebViewRecord::kept),
+            (std::vector<std::string>{"text/plain;charset=utf-8", "text/plain",
+                                      std::string(kWebViewRecord)}));
+}
+
 TEST(Latin1Of, KeepsWhatLatin1HoldsAndMarksTheRest) {
   struct Case {
     const char* name;

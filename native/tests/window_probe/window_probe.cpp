@@ -115,6 +115,10 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
 }
 
 bool save_screenshot(const std::string& path, std::string& failure) {
+  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    failure = "the probe grabs X displays only; under Wayland the compositor's own tool does";
+    return false;
+  }
   Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;

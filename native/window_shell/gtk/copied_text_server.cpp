@@ -1,5 +1,6 @@
 #include "window_shell/gtk/copied_text_server.h"
 
+#include <gdk/wayland/gdkwayland.h>
 #include <gdk/x11/gdkx.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "window_shell/copied_text.h"
 #include "window_shell/gtk/gobject_ptr.h"
+#include "window_shell/gtk/served_text.h"
 #include "window_shell/gtk/x11_text_owner.h"
 
 namespace quarn::shell::gtk {
@@ -49,13 +51,23 @@ std::shared_ptr<const std::string> copied_text(GdkClipboard* clipboard) {
 }  // namespace
 
 std::unique_ptr<CopiedTextServer> CopiedTextServer::for_display(GdkDisplay* display) {
-  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-  return std::unique_ptr<CopiedTextServer>(
-      new CopiedTextServer(gdk_display_get_clipboard(display), gdk_display_get_name(display)));
+  if (display == nullptr) return nullptr;
+  GdkClipboard* clipboard = gdk_display_get_clipboard(display);
+  OwnerOpener open_owner;
+  if (GDK_IS_X11_DISPLAY(display)) {
+    open_owner = [name = std::string(gdk_display_get_name(display))] {
+      return std::unique_ptr<CopiedTextOwner>(X11TextOwner::open(name));
+    };
+  } else if (GDK_IS_WAYLAND_DISPLAY(display)) {
+    open_owner = [clipboard] { return std::make_unique<WaylandTextOwner>(clipboard); };
+  } else {
+    return nullptr;
+  }
+  return std::unique_ptr<CopiedTextServer>(new CopiedTextServer(clipboard, std::move(open_owner)));
 }
 
-CopiedTextServer::CopiedTextServer(GdkClipboard* clipboard, std::string display_name)
-    : clipboard_(clipboard), display_name_(std::move(display_name)) {
+CopiedTextServer::CopiedTextServer(GdkClipboard* clipboard, OwnerOpener open_owner)
+    : clipboard_(clipboard), open_owner_(std::move(open_owner)) {
   g_signal_connect(clipboard_, "changed", G_CALLBACK(on_changed), this);
 }
 
@@ -65,8 +77,8 @@ CopiedTextServer::~CopiedTextServer() {
   if (reading_) g_cancellable_cancel(reading_.get());
 }
 
-X11TextOwner* CopiedTextServer::owner() {
-  if (!owner_) owner_ = X11TextOwner::open(display_name_);
+CopiedTextOwner* CopiedTextServer::owner() {
+  if (!owner_) owner_ = open_owner_();
   return owner_.get();
 }
 
@@ -98,7 +110,7 @@ void CopiedTextServer::on_record_read(GObject* source, GAsyncResult* result,
         static_cast<const char*>(g_memory_output_stream_get_data(memory)),
         g_memory_output_stream_get_data_size(memory));
   }
-  if (X11TextOwner* owner = server.owner()) {
+  if (CopiedTextOwner* owner = server.owner()) {
     owner->own(CopiedForms{std::move(read->text), std::move(record)});
   }
 }
@@ -124,14 +136,17 @@ void CopiedTextServer::on_changed(GdkClipboard* /*clipboard*/, gpointer self) no
 
 void CopiedTextServer::take_over() {
   // Every copy of another program, and the shell's own taking of the selection, end up here too.
-  if (!gdk_clipboard_is_local(clipboard_)) return;
+  if (!gdk_clipboard_is_local(clipboard_) ||
+      is_served_text(gdk_clipboard_get_content(clipboard_))) {
+    return;
+  }
   auto text = copied_text(clipboard_);
   const ClipboardOffer offer = offer_of(clipboard_, text.get());
   if (!shell_serves(offer)) return;
   const bool with_record = std::find(offer.mime_types.begin(), offer.mime_types.end(),
                                      kWebViewRecord) != offer.mime_types.end();
   if (!with_record) {
-    if (X11TextOwner* served_by = owner()) served_by->own(CopiedForms{std::move(text), nullptr});
+    if (CopiedTextOwner* served_by = owner()) served_by->own(CopiedForms{std::move(text), nullptr});
     return;
   }
   if (reading_) g_cancellable_cancel(reading_.get());
