@@ -1,0 +1,70 @@
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import { pressKeysIn } from "./desktop-input";
+import type { WebDriverSession } from "./webdriver-client";
+
+const run = promisify(execFile);
+
+/** The program's window, by which the display's keyboard finds it. */
+const WINDOW_TITLE = "^Quarn Hub$";
+
+/** Real key presses in the program's window, one combination after another (xdotool's names: "shift+F10"). */
+export async function pressKeys(...combinations: string[]): Promise<void> {
+  for (const keys of combinations) await pressKeysIn(WINDOW_TITLE, keys);
+}
+
+/** Types the text with the display's keyboard into what has the focus in the program's window. */
+export async function typeText(text: string): Promise<void> {
+  // A lone Shift press changes nothing in the page and brings the window the keyboard first.
+  await pressKeysIn(WINDOW_TITLE, "shift");
+  await run("xdotool", ["type", "--delay", "20", text]);
+}
+
+/**
+ * The X windows shown now. A GTK popover of the engine opens as a window of its own over the page,
+ * while the page's menus and dialogs draw inside the page.
+ */
+export async function shownWindows(): Promise<Set<string>> {
+  const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", ""]).catch(() => ({ stdout: "" }));
+  return new Set(stdout.split("\n").filter(Boolean));
+}
+
+/** The windows shown now that were not shown in `before`, each with its size, for a failure's message. */
+export async function windowsOpenedSince(before: Set<string>): Promise<string[]> {
+  const opened = [...(await shownWindows())].filter((window) => !before.has(window));
+  return Promise.all(
+    opened.map((window) =>
+      run("xdotool", ["getwindowgeometry", window]).then(
+        ({ stdout }) => stdout.replace(/\s+/g, " ").trim(),
+        () => window,
+      ),
+    ),
+  );
+}
+
+/** Script lines that set `role` (its role or tag) and `name` (its accessible name or text) of what has the focus, or return null when nothing does. */
+const FOCUSED = `const element = document.activeElement;
+  if (!element || element === document.body) return null;
+  const role = element.getAttribute("role") || element.tagName.toLowerCase();
+  const name = (element.getAttribute("aria-label") || element.textContent || element.getAttribute("placeholder") || "").trim();`;
+
+/** What has the keyboard focus in the page, or null when only the page's body has it. */
+export function focusedElement(session: WebDriverSession): Promise<{ role: string; name: string } | null> {
+  return session.execute(`${FOCUSED} return { role, name };`);
+}
+
+/** Waits until the focus is on the element with this role (or tag) and name, and gives what has it. */
+export function focusReaches(session: WebDriverSession, role: string, name: string | RegExp, timeoutMs = 10_000): Promise<{ role: string; name: string }> {
+  const pattern = typeof name === "string" ? `^${name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$` : name.source;
+  return session
+    .waitFor<{ role: string; name: string }>(
+      `${FOCUSED}
+       return role === ${JSON.stringify(role)} && new RegExp(${JSON.stringify(pattern)}, "u").test(name) ? { role, name } : null;`,
+      timeoutMs,
+    )
+    .catch(async () => {
+      const focused = await focusedElement(session);
+      const shown = focused ? `${focused.role} "${focused.name}"` : "the page's body";
+      throw new Error(`the focus did not reach ${role} "${String(name)}"; it is on ${shown}`);
+    });
+}
