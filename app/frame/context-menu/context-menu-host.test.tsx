@@ -91,6 +91,77 @@ describe("ContextMenuHost", () => {
     expect(screen.getByRole("menu")).toHaveStyle({ left: "300px", top: "200px" });
   });
 
+  it("takes the focus on its first entry and walks its entries with the arrow keys, Home and End", async () => {
+    const { user } = await appWithMenu([
+      { kind: "action", id: "a", label: "Abrir", onSelect: vi.fn() },
+      { kind: "action", id: "b", label: "Duplicar", disabled: true, hint: "No", onSelect: vi.fn() },
+      { kind: "action", id: "c", label: "Eliminar", onSelect: vi.fn() },
+    ]);
+    const entry = (name: string | RegExp) => screen.getByRole("menuitem", { name });
+    expect(entry("Abrir")).toHaveFocus();
+    for (const [keys, focused] of [
+      ["{ArrowDown}", /Duplicar/],
+      ["{ArrowDown}", "Eliminar"],
+      ["{ArrowDown}", "Abrir"],
+      ["{ArrowUp}", "Eliminar"],
+      ["{Home}", "Abrir"],
+      ["{End}", "Eliminar"],
+      ["{Tab}", "Eliminar"],
+    ] as const) {
+      await user.keyboard(keys);
+      expect(entry(focused)).toHaveFocus();
+    }
+  });
+
+  it.each([
+    { name: "Enter runs the focused entry", keys: "{ArrowDown}{Enter}", ran: ["b"] },
+    { name: "Space runs the focused entry", keys: "{ArrowDown} ", ran: ["b"] },
+    { name: "Escape closes without running anything", keys: "{Escape}", ran: [] },
+  ])("$name and gives the focus back to what had it", async ({ keys, ran }) => {
+    const runs: string[] = [];
+    const row = document.createElement("button");
+    row.textContent = "Fila";
+    document.body.append(row);
+    row.focus();
+    const { user } = await appWithMenu([
+      { kind: "action", id: "a", label: "Abrir", onSelect: () => void runs.push("a") },
+      { kind: "action", id: "b", label: "Duplicar", onSelect: () => void runs.push("b") },
+    ]);
+    await user.keyboard(keys);
+    expect(runs).toEqual(ran);
+    expect(isOpen()).toBe(false);
+    expect(row).toHaveFocus();
+    row.remove();
+  });
+
+  it("opens a submenu with the right arrow on its first item and closes it with the left one", async () => {
+    const onMove = vi.fn();
+    const { user } = await appWithMenu([
+      { kind: "action", id: "dup", label: "Duplicar", onSelect: vi.fn() },
+      {
+        kind: "submenu",
+        id: "move",
+        label: "Mover a…",
+        items: [
+          { id: "c2", label: "Pagos", onSelect: vi.fn() },
+          { id: "c3", label: "Usuarios", onSelect: onMove },
+        ],
+      },
+    ]);
+    await user.keyboard("{ArrowDown}{ArrowRight}");
+    const header = screen.getByRole("menuitem", { name: "Mover a…" });
+    expect(header).toHaveAttribute("aria-expanded", "true");
+    expect(screen.getByRole("menuitem", { name: "Pagos" })).toHaveFocus();
+    await user.keyboard("{ArrowLeft}");
+    expect(header).toHaveAttribute("aria-expanded", "false");
+    expect(header).toHaveFocus();
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("menuitem", { name: "Pagos" })).toHaveFocus();
+    await user.keyboard("{ArrowDown}{Enter}");
+    expect(onMove).toHaveBeenCalledOnce();
+    expect(isOpen()).toBe(false);
+  });
+
   it("blocks the web view's own menu but lets the page's handlers see the event", async () => {
     renderApp("/playground");
     const main = await screen.findByRole("main");

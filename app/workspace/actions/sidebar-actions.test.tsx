@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createMemoryRouter, RouterProvider, useLocation } from "react-router";
 import { toast } from "sonner";
@@ -660,6 +660,7 @@ describe("the team deletion dialog", () => {
   it.each([
     { way: "Cancelar", close: (dialog: HTMLElement, user: ReturnType<typeof userEvent.setup>) => user.click(within(dialog).getByRole("button", { name: "Cancelar" })) },
     { way: "the backdrop", close: (dialog: HTMLElement, user: ReturnType<typeof userEvent.setup>) => user.click(dialog.parentElement!) },
+    { way: "Escape", close: (_dialog: HTMLElement, user: ReturnType<typeof userEvent.setup>) => user.keyboard("{Escape}") },
   ])("closes with $way and forgets what was typed", async ({ close }) => {
     const view = renderSidebar();
     const { user, dialog } = await openDialog(view);
@@ -668,6 +669,20 @@ describe("the team deletion dialog", () => {
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
     const reopened = await openDialog(view);
     expect(within(reopened.dialog).getByLabelText("Confirmación")).toHaveValue("");
+  });
+
+  it.each(["{Escape}", "{Tab}{Enter}"])("is reached from the keyboard and gives the focus back to the team after %s", async (keys) => {
+    const { user } = renderSidebar();
+    const team = screen.getByRole("button", { name: "Core" });
+    team.focus();
+    fireEvent.contextMenu(team);
+    expect(within(screen.getByRole("menu")).getByRole("menuitem", { name: "Nueva Colección" })).toHaveFocus();
+    await user.keyboard("{End}{Enter}");
+    const dialog = screen.getByRole("dialog", { name: "Eliminar equipo" });
+    expect(within(dialog).getByLabelText("Confirmación")).toHaveFocus();
+    await user.keyboard(keys);
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    await waitFor(() => expect(team).toHaveFocus());
   });
 
   it("deletes the team, forgets its workspace and its local work, reloads the tree", async () => {
@@ -689,6 +704,7 @@ describe("the team deletion dialog", () => {
     expect(within(dialog).getByRole("button", { name: "Eliminando…" })).toBeDisabled();
     expect(within(dialog).getByRole("button", { name: "Cancelar" })).toBeDisabled();
     await user.click(dialog.parentElement!);
+    await user.keyboard("{Escape}");
     expect(screen.getByRole("dialog")).toBeInTheDocument();
 
     await act(async () => finish());

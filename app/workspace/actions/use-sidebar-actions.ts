@@ -1,4 +1,5 @@
-import { useLayoutEffect, useMemo, useRef, type MouseEvent } from "react";
+import { useLayoutEffect, useMemo, useRef } from "react";
+import { menuAnchor, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
 import { useNavigate } from "react-router";
 import { pickTeamWorkspaceForNewCollection } from "@/app/workspace/sidebar/pick-team-workspace";
 import type { CollectionSummary } from "@/shared/collections/collection-types";
@@ -56,10 +57,10 @@ export interface SidebarActions {
   startNewRequestDraft(workspaceId: string, collectionId: string): void;
   deleteRequest(workspaceId: string, collectionId: string, requestId: string): Promise<void>;
   dismissDraft(draftId: string): void;
-  openOrganizationMenu(event: MouseEvent, organization: TreeOrganization): void;
-  openTeamMenu(event: MouseEvent, organization: TreeOrganization, team: TreeTeam): void;
-  openCollectionMenu(event: MouseEvent, workspaceId: string, collection: CollectionSummary): void;
-  openRequestMenu(event: MouseEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
+  openOrganizationMenu(event: MenuEvent, organization: TreeOrganization): void;
+  openTeamMenu(event: MenuEvent, organization: TreeOrganization, team: TreeTeam): void;
+  openCollectionMenu(event: MenuEvent, workspaceId: string, collection: CollectionSummary): void;
+  openRequestMenu(event: MenuEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
   /** Spread into <TeamDeletionDialog />; it renders nothing while no team is chosen. */
   teamDialog: TeamDeletionDialogProps;
 }
@@ -69,11 +70,15 @@ type SidebarMenuOpeners = Pick<
   "openOrganizationMenu" | "openTeamMenu" | "openCollectionMenu" | "openRequestMenu"
 >;
 
-/** The menu opens at the pointer in place of the web view's own, and no outer item reacts. */
-function openMenuAt(event: MouseEvent, items: ContextMenuItem[]): void {
+/**
+ * The menu opens at the pointer (under the row when asked for from the keyboard) in place of the
+ * web view's own, and no outer item reacts.
+ */
+function openMenuAt(event: MenuEvent, items: ContextMenuItem[]): void {
   event.preventDefault();
   event.stopPropagation();
-  useContextMenuStore.getState().openMenu(event.clientX, event.clientY, items);
+  const { x, y } = menuAnchor(event);
+  useContextMenuStore.getState().openMenu(x, y, items);
 }
 
 const organizationPagePath = (orgId: string) => `/organizations?org=${encodeURIComponent(orgId)}`;

@@ -1,4 +1,5 @@
-import { memo, useCallback, type MouseEvent } from "react";
+import { memo, useCallback } from "react";
+import { menuTriggerProps, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
 import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
 import type { CollectionSummary } from "@/shared/collections/collection-types";
@@ -25,8 +26,8 @@ export interface CollectionRowHandlers {
   onNewRequestInCollection(workspaceId: string, collectionId: string): void;
   onDeleteRequest(workspaceId: string, collectionId: string, requestId: string): void;
   onDismissDraft(draftId: string): void;
-  onCollectionContextMenu(event: MouseEvent, workspaceId: string, collection: CollectionSummary): void;
-  onRequestContextMenu(event: MouseEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
+  onCollectionContextMenu(event: MenuEvent, workspaceId: string, collection: CollectionSummary): void;
+  onRequestContextMenu(event: MenuEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
 }
 
 interface CollectionRowProps {
@@ -149,7 +150,7 @@ function CollectionRowView(props: CollectionRowProps) {
           aria-current={selected || undefined}
           className={collectionNameClass}
           onClick={select}
-          onContextMenu={(event) => handlers.onCollectionContextMenu(event, workspaceId, collection)}
+          {...menuTriggerProps((event) => handlers.onCollectionContextMenu(event, workspaceId, collection))}
         >
           <span aria-hidden className={`${treeIconClass(expanded ? "folder-open" : "folder")} ${selected ? "text-primary" : "text-amber-300/70"}`} />
           <span className="truncate">{collection.name}</span>

@@ -1,4 +1,5 @@
-import { memo, type MouseEvent } from "react";
+import { memo } from "react";
+import { menuTriggerProps, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
 import type { StoredRequest } from "@/shared/request/request-types";
 import type { RequestDraft } from "@/shared/stores/request-drafts-store";
 import { methodPillClass } from "./method-pill-class";
@@ -54,7 +55,7 @@ export interface RequestRowProps {
   onSelectSidebarRequest(workspaceId: string, collectionId: string, requestId: string): void;
   onMoveRequest(requestId: string, direction: -1 | 1): void;
   onDeleteRequest(workspaceId: string, collectionId: string, requestId: string): void;
-  onRequestContextMenu(event: MouseEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
+  onRequestContextMenu(event: MenuEvent, workspaceId: string, collectionId: string, request: StoredRequest): void;
 }
 
 /** A stored request: its method and name, its status, the arrows that move it and its delete button. */
@@ -63,7 +64,7 @@ export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
   return (
     <li
       className={treeRowClass(selected, "strong", "fixed")}
-      onContextMenu={(event) => props.onRequestContextMenu(event, workspaceId, collectionId, request)}
+      {...menuTriggerProps((event) => props.onRequestContextMenu(event, workspaceId, collectionId, request))}
     >
       <button
         type="button"

@@ -1,5 +1,6 @@
 import { UserRound, Users } from "lucide-react";
-import type { MouseEvent, ReactNode } from "react";
+import type { ReactNode } from "react";
+import { menuTriggerProps, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
 import type { ExpansionMap } from "@/shared/stores/workspace-nav-store";
 import type { TreeOrganization, TreeTeam } from "@/shared/stores/workspace-tree";
 import { cn } from "@/ui/cn";
@@ -24,12 +25,12 @@ interface WorkspaceButtonProps {
   icon: ReactNode;
   active: boolean;
   onClick(): void;
-  onContextMenu?(event: MouseEvent): void;
+  onContextMenu?(event: MenuEvent): void;
 }
 
 function WorkspaceButton({ name, kind, icon, active, onClick, onContextMenu }: WorkspaceButtonProps) {
   return (
-    <button type="button" aria-current={active || undefined} className={cn(rowLabelButtonClass, "py-1")} onClick={onClick} onContextMenu={onContextMenu}>
+    <button type="button" aria-current={active || undefined} className={cn(rowLabelButtonClass, "py-1")} onClick={onClick} {...(onContextMenu ? menuTriggerProps(onContextMenu) : {})}>
       <span
         className={cn(
           "flex size-6 shrink-0 items-center justify-center rounded-md border [&_svg]:size-3.5",
@@ -135,7 +136,7 @@ export function OrganizationBlock({ organization, expandedOrgIds, expandedTeamId
           aria-expanded={expanded}
           className={cn(rowLabelButtonClass, "py-1.5")}
           onClick={toggle}
-          onContextMenu={(event) => context.actions.openOrganizationMenu(event, organization)}
+          {...menuTriggerProps((event) => context.actions.openOrganizationMenu(event, organization))}
         >
           <OrgBadge
             variant="compact"

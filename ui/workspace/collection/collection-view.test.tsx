@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { screen, waitFor, within } from "@testing-library/react";
 import { renderApp, sessionUser } from "@/app/test/render-app";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useCollectionSettingsSignals } from "@/shared/stores/collection-settings-signals";
@@ -38,6 +38,15 @@ async function openWorkspace(collectionId: string | null) {
   return view;
 }
 
+/** The layer has the focus, and twelve Tabs, some with Shift, never take it out. */
+async function expectFocusHeldIn(user: ReturnType<typeof renderApp>["user"], layer: HTMLElement) {
+  await waitFor(() => expect(layer).toContainElement(document.activeElement as HTMLElement));
+  for (let step = 0; step < 12; step += 1) {
+    await user.tab({ shift: step % 3 === 2 });
+    expect(layer).toContainElement(document.activeElement as HTMLElement);
+  }
+}
+
 describe("CollectionView", () => {
   it("without a collection asks for one and keeps its buttons off", async () => {
     await openWorkspace(null);
@@ -75,11 +84,38 @@ describe("CollectionView", () => {
     act(() => useCollectionSettingsSignals.getState().bumpOpenCollectionSettings());
     const panel = screen.getByRole("dialog", { name: "Ajustes de colección" });
     expect(panel).toHaveAccessibleDescription("API pública · variables base y ambientes");
-    fireEvent.keyDown(window, { key: "Escape" });
+    await user.keyboard("{Escape}");
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
 
     await user.click(screen.getByRole("button", { name: "Ajustes de colección" }));
-    await user.click(screen.getByRole("button", { name: "Cerrar panel" }));
+    // Outside the dialog, so hidden from screen readers while it is open; a press on it still closes.
+    await user.click(screen.getByLabelText("Cerrar panel"));
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+  });
+
+  it("holds the focus in the settings panel and gives it back to the button that opened it", async () => {
+    const { user } = await openWorkspace("c1");
+    await screen.findByRole("heading", { level: 1, name: "API pública" });
+    const opener = screen.getByRole("button", { name: "Ajustes de colección" });
+    await user.click(opener);
+    await expectFocusHeldIn(user, screen.getByRole("dialog", { name: "Ajustes de colección" }));
+    await user.keyboard("{Escape}");
+    await waitFor(() => expect(opener).toHaveFocus());
+  });
+
+  it("closes only the delete confirmation on Escape when it stands over the settings panel", async () => {
+    const { user } = await openWorkspace("c1");
+    await screen.findByRole("heading", { level: 1, name: "API pública" });
+    await user.click(screen.getByRole("button", { name: "Ajustes de colección" }));
+    const deleteButton = screen.getByRole("button", { name: "Eliminar colección" });
+    await user.click(deleteButton);
+    await expectFocusHeldIn(user, screen.getByRole("dialog", { name: "¿Estás seguro?" }));
+
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog", { name: "¿Estás seguro?" })).not.toBeInTheDocument();
+    expect(screen.getByRole("dialog", { name: "Ajustes de colección" })).toBeInTheDocument();
+    await waitFor(() => expect(deleteButton).toHaveFocus());
+    await user.keyboard("{Escape}");
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
   });
 
