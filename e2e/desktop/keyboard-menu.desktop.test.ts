@@ -10,10 +10,6 @@ let session: WebDriverSession;
 beforeAll(async () => {
   session = await startWithCollection("Escritorio", [{ name: "Eco", url: "http://127.0.0.1:9/eco" }]);
   await session.waitFor(`return document.querySelector(${JSON.stringify(ROW)}) !== null;`);
-  await session.execute(
-    `window.__e2eMenuEvents = [];
-     document.addEventListener("contextmenu", (event) => window.__e2eMenuEvents.push(event.target.closest("button")?.getAttribute("aria-label") ?? event.target.tagName), true);`,
-  );
 }, 120_000);
 
 afterAll(async () => {
@@ -25,13 +21,13 @@ const openMenuEntries = `const menu = document.querySelector('[role="menu"]');
 
 describe("the keyboard's menu keys in the desktop window", () => {
   test.each(["Menu", "shift+F10"])("%s on a focused row opens the page's menu, never the engine's popover", async (keys) => {
-    await session.execute(`window.__e2eMenuEvents.length = 0; document.querySelector(${JSON.stringify(ROW)}).focus();`);
+    await session.execute(`document.querySelector(${JSON.stringify(ROW)}).focus();`);
     await focusReaches(session, "button", "Eco");
     const before = await shownWindows();
 
     await pressKeys(keys);
     expect(await session.waitFor<string[]>(openMenuEntries)).toEqual(["Duplicar", "Mover a…", "Eliminar"]);
-    expect(await session.execute<string[]>("return window.__e2eMenuEvents;")).toEqual(["Eco"]);
+    await focusReaches(session, "menuitem", "Duplicar");
 
     // Keys are handled in order: once Escape has closed the page's menu, the menu key has been
     // fully handled, and the popover it opened would be showing.
