@@ -42,11 +42,15 @@ export async function windowsOpenedSince(before: Set<string>): Promise<string[]>
   );
 }
 
-/** Script lines that set `role` (its role or tag) and `name` (its accessible name or text) of what has the focus, or return null when nothing does. */
+/**
+ * Script lines that set `role` (its role or tag) and `name` (its label, text or title) of what has
+ * the focus, and return null when nothing does.
+ */
 const FOCUSED = `const element = document.activeElement;
   if (!element || element === document.body) return null;
   const role = element.getAttribute("role") || element.tagName.toLowerCase();
-  const name = (element.getAttribute("aria-label") || element.textContent || element.getAttribute("placeholder") || "").trim();`;
+  const label = element.labels && element.labels[0] ? element.labels[0].textContent : "";
+  const name = (element.getAttribute("aria-label") || label || element.textContent.trim() || element.getAttribute("title") || element.getAttribute("placeholder") || "").trim();`;
 
 /** What has the keyboard focus in the page, or null when only the page's body has it. */
 export function focusedElement(session: WebDriverSession): Promise<{ role: string; name: string } | null> {
@@ -67,4 +71,29 @@ export function focusReaches(session: WebDriverSession, role: string, name: stri
       const shown = focused ? `${focused.role} "${focused.name}"` : "the page's body";
       throw new Error(`the focus did not reach ${role} "${String(name)}"; it is on ${shown}`);
     });
+}
+
+/**
+ * Presses Tab (Shift+Tab when `backwards`) until the focus is on the element with this role and
+ * name (inside the element that the CSS selector `inside` finds, when given), noting after every
+ * press where the focus is; gives the number of presses.
+ */
+export async function tabTo(
+  session: WebDriverSession,
+  role: string,
+  name: string | RegExp,
+  options: { backwards?: boolean; most?: number; inside?: string } = {},
+): Promise<number> {
+  const most = options.most ?? 40;
+  const inside = options.inside ?? "body";
+  const matches = (focused: { role: string; name: string } | null) =>
+    focused !== null && focused.role === role && (typeof name === "string" ? focused.name === name : name.test(focused.name));
+  const passed: string[] = [];
+  for (let presses = 1; presses <= most; presses += 1) {
+    await pressKeys(options.backwards ? "shift+Tab" : "Tab");
+    const focused = await focusedElement(session);
+    passed.push(focused ? `${focused.role} "${focused.name}"` : "the page's body");
+    if (matches(focused) && (await session.execute<boolean>(`return document.activeElement.closest(${JSON.stringify(inside)}) !== null;`))) return presses;
+  }
+  throw new Error(`${most} presses of Tab did not reach ${role} "${String(name)}"; the focus went through ${passed.join(", ")}`);
 }
