@@ -109,7 +109,8 @@ function PendingJoinsCard({ detail, actions }: TabProps) {
               </p>
             </div>
             <div className="flex gap-2">
-              <Button size="sm" className="bg-emerald-600 text-white" onClick={() => actions.decideJoinRequest(join.userId, "approve")}>
+              {/* Emerald 700: white small text on the lighter 600 falls short of 4.5:1. */}
+              <Button size="sm" className="bg-emerald-700 text-white" onClick={() => actions.decideJoinRequest(join.userId, "approve")}>
                 Aprobar
               </Button>
               <Button

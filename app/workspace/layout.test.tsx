@@ -45,8 +45,8 @@ describe("WorkspaceShell: first visit and lazy loads", () => {
     nav().setExpandedCollectionIds(() => ({ c2: false }));
     returnToPrivateWorkspace();
 
-    expect(await screen.findByRole("button", { name: "Listar" })).toBeInTheDocument();
-    expect(await screen.findByRole("button", { name: "Crear" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET Listar" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "POST Crear" })).toBeInTheDocument();
     expect(nav().activeWorkspaceId).toBe(PRIVATE_ID);
     const names = within(screen.getByRole("list", { name: "Colecciones" }))
       .getAllByRole("button", { name: /^(Primera|Segunda|Tercera)$/ })
@@ -73,10 +73,10 @@ describe("WorkspaceShell: first visit and lazy loads", () => {
     const { user } = returnToPrivateWorkspace();
 
     await user.click(await screen.findByRole("button", { name: "Expandir colección" }));
-    expect(await screen.findByRole("button", { name: "r1" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET r1" })).toBeInTheDocument();
     await user.click(screen.getByRole("button", { name: "Contraer colección" }));
     await user.click(screen.getByRole("button", { name: "Expandir colección" }));
-    expect(screen.getByRole("button", { name: "r1" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "GET r1" })).toBeInTheDocument();
     expect(count("GET /collections/c1/requests")).toBe(1);
     expect(nav().expandedCollectionIds).toEqual({ c1: true });
   });
@@ -87,14 +87,17 @@ describe("WorkspaceShell: first visit and lazy loads", () => {
     const { user } = returnToPrivateWorkspace();
     await user.click(await screen.findByRole("button", { name: "Primera" }));
     expect(nav().selectedCollectionId).toBe("c1");
-    await user.click(await screen.findByRole("button", { name: "Listar" }));
+    await user.click(await screen.findByRole("button", { name: "GET Listar" }));
     expect(nav().selectedRequestId).toBe("r1");
-    expect(screen.getByRole("button", { name: "Listar" })).toHaveAttribute("aria-current", "true");
-    await user.click(screen.getByRole("button", { name: "Sin título" }));
+    expect(screen.getByRole("button", { name: "GET Listar" })).toHaveAttribute("aria-current", "true");
+    await user.click(screen.getByRole("button", { name: "GET Sin título" }));
     expect(nav()).toMatchObject({ activeDraftId: "d1", requestDraftMode: true, selectedRequestId: null });
     // Drafts come before the stored requests, their method defaulting to GET.
     const rows = within(screen.getByRole("list", { name: "Requests" })).getAllByRole("listitem");
-    expect(rows.map((row) => row.textContent)).toEqual(["GETSin título", "GETListar"]);
+    expect(rows.map((row) => row.querySelector("button")?.getAttribute("aria-label"))).toEqual(["GET Sin título", "GET Listar"]);
+    // A row is named by its method and name, and described by its state.
+    expect(screen.getByRole("button", { name: "GET Sin título" })).toHaveAccessibleDescription("Falta URL");
+    expect(screen.getByRole("button", { name: "GET Listar" })).toHaveAccessibleDescription("");
   });
 
   it("loads another workspace's collections when it is expanded, dropping and reloading the lists shown elsewhere", async () => {
@@ -109,12 +112,12 @@ describe("WorkspaceShell: first visit and lazy loads", () => {
     backend.on("GET /collections/ct/requests", jsonResponse({ requests: [storedRequest("rt", "ct")] }));
     nav().setExpandedTeamIds(() => ({ t1: false }));
     const { user } = returnToPrivateWorkspace();
-    expect(await screen.findByRole("button", { name: "r1" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET r1" })).toBeInTheDocument();
 
     await user.click(screen.getByRole("button", { name: "Expandir equipo" }));
-    expect(await screen.findByRole("button", { name: "rt" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET rt" })).toBeInTheDocument();
     await waitFor(() => expect(count("GET /collections/c1/requests")).toBe(2));
-    expect(screen.getByRole("button", { name: "r1" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "GET r1" })).toBeInTheDocument();
     expect(nav().activeWorkspaceId).toBe(PRIVATE_ID);
   });
 
@@ -209,7 +212,7 @@ describe("WorkspaceShell: signals of the page", () => {
   async function shownWithOneCollection() {
     serveWorkspace(backend, { collections: [collection("c1", "Primera")], requests: { c1: [storedRequest("r1", "c1")] } });
     const view = returnToPrivateWorkspace();
-    expect(await screen.findByRole("button", { name: "r1" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET r1" })).toBeInTheDocument();
     return view;
   }
 
@@ -220,7 +223,7 @@ describe("WorkspaceShell: signals of the page", () => {
       nav().refreshSidebarRequests(PRIVATE_ID, "c1");
       nav().refreshSidebarRequests(PRIVATE_ID, "c1");
     });
-    expect(await screen.findByRole("button", { name: "r2" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET r2" })).toBeInTheDocument();
     await waitFor(() => expect(count("GET /collections/c1/requests")).toBe(3));
   });
 
@@ -235,7 +238,7 @@ describe("WorkspaceShell: signals of the page", () => {
     await shownWithOneCollection();
     backend.on("GET /collections/c1/requests", jsonResponse({ requests: [storedRequest("r9", "c1")] }));
     act(() => nav().refreshSidebarRequestsBulk(PRIVATE_ID, ["c1"]));
-    expect(await screen.findByRole("button", { name: "r9" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET r9" })).toBeInTheDocument();
     await waitFor(() => expect(nav().sidebarBulkRefresh).toBeNull());
 
     let release: () => void = () => {};
@@ -310,12 +313,12 @@ describe("WorkspaceShell: reordering", () => {
     });
     backend.on("PATCH /collections/c1/requests/reorder", jsonResponse({ requests: [storedRequest("r1", "c1", { position: 1 }), storedRequest("r2", "c1", { position: 0 })] }));
     const { user } = returnToPrivateWorkspace();
-    await screen.findByRole("button", { name: "r2" });
-    expect(within(rowOf("r2")).getByRole("button", { name: "Eliminar request" })).toHaveAttribute("title", "Eliminar request");
-    await user.click(within(rowOf("r2")).getByRole("button", { name: "Subir request" }));
+    await screen.findByRole("button", { name: "GET r2" });
+    expect(within(rowOf("GET r2")).getByRole("button", { name: "Eliminar request" })).toHaveAttribute("title", "Eliminar request");
+    await user.click(within(rowOf("GET r2")).getByRole("button", { name: "Subir request" }));
     expect(JSON.parse(String(backend.calls.find((entry) => entry.method === "PATCH")?.body))).toEqual({ orderedIds: ["r2", "r1"] });
-    await waitFor(() => expect(screen.getAllByRole("button", { name: /^r\d$/ }).map((button) => button.textContent)).toEqual(["GETr2", "GETr1"]));
-    expect(within(rowOf("r2")).getByRole("button", { name: "Subir request" })).toHaveAttribute("title", "Subir en la lista");
+    await waitFor(() => expect(screen.getAllByRole("button", { name: /^GET r\d$/ }).map((button) => button.textContent)).toEqual(["GET r2", "GET r1"]));
+    expect(within(rowOf("GET r2")).getByRole("button", { name: "Subir request" })).toHaveAttribute("title", "Subir en la lista");
   });
 });
 

@@ -1,5 +1,5 @@
 import type { Page } from "@playwright/test";
-import { createCollection, createRequest, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
+import { createCollection, createRequest, requestRowName, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
 import { storeSession } from "./harness/session";
 import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
 
@@ -37,7 +37,7 @@ async function selectCollection(page: Page) {
 }
 
 async function openRequest(page: Page, name: string) {
-  await navigation(page).getByRole("list", { name: "Requests" }).getByRole("button", { name, exact: true }).click();
+  await navigation(page).getByRole("list", { name: "Requests" }).getByRole("button", { name: requestRowName(name) }).click();
   await expect(page.locator("#rb-url")).toBeVisible();
 }
 

@@ -1,7 +1,7 @@
 import type { Locator, Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "./fixtures";
 import { callApi } from "./harness/api-client";
-import { createCollection, createRequest, openWorkspace, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
+import { createCollection, createRequest, openWorkspace, requestRowName, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
 import { storeSession } from "./harness/session";
 
 const sidebar = (page: Page) => page.getByRole("navigation", { name: "Navegación del workspace" });
@@ -15,13 +15,13 @@ function collectionRow(page: Page, name: string): Locator {
 }
 
 const requestButton = (page: Page, collection: string, request: string) =>
-  collectionRow(page, collection).getByRole("list", { name: "Requests" }).getByRole("button", { name: request, exact: true });
+  collectionRow(page, collection).getByRole("list", { name: "Requests" }).getByRole("button", { name: requestRowName(request) });
 
 const requestRow = (page: Page, collection: string, request: string) =>
   collectionRow(page, collection)
     .getByRole("list", { name: "Requests" })
     .getByRole("listitem")
-    .filter({ has: page.getByRole("button", { name: request, exact: true }) });
+    .filter({ has: page.getByRole("button", { name: requestRowName(request) }) });
 
 async function menuEntry(target: Locator, entry: string): Promise<Locator> {
   await target.click({ button: "right" });

@@ -24,12 +24,12 @@ const collectionRow = (page: Page, name: string): Locator =>
 const collectionNames = (page: Page) =>
   sidebar(page).getByRole("list", { name: "Colecciones" }).locator(":scope > li > div > button:not([aria-label])").allTextContents();
 
-/** A collection's request names in the order shown: the first button of each row is the request itself. */
+/** A collection's request names in the order shown: the first button of each row is the request itself, named by method and name. */
 const requestNames = (page: Page, collection: string) =>
   collectionRow(page, collection)
     .getByRole("list", { name: "Requests" })
     .locator(":scope > li > button:first-child")
-    .evaluateAll((buttons) => buttons.map((button) => button.getAttribute("aria-label")));
+    .evaluateAll((buttons) => buttons.map((button) => button.getAttribute("aria-label")?.replace(/^\S+ /, "")));
 
 /** Counts the page's calls for a collection's request list. */
 function watchRequestLists(page: Page) {

@@ -84,7 +84,7 @@ describe("large answers in the desktop window", () => {
     async (_name, answer) => {
       const text = rawViewText(answer);
       const textBytes = Buffer.from(text);
-      await clickButton(session, answer.name, "Requests");
+      await clickButton(session, `GET ${answer.name}`, "Requests");
       await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(urlOf(answer))});`);
       await clickButton(session, "Enviar");
 

@@ -39,7 +39,7 @@ afterAll(async () => {
 /** Sends the answer's request and copies its raw view with "Copiar respuesta", clicked with the real mouse. */
 async function copyAnswer(answer: LargeAnswer): Promise<string> {
   const text = new TextDecoder().decode(answer.bytes);
-  await clickButton(session, answer.name, "Requests");
+  await clickButton(session, `GET ${answer.name}`, "Requests");
   await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(urlOf(answer))});`);
   await clickButton(session, "Enviar");
   await responseAreaShowing(session, ["Status 200", `Size ${formatByteSize(answer.bytes.length)}`], 120_000);

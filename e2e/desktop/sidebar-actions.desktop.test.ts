@@ -5,7 +5,8 @@ import { startProgram, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
 
 const DELETE_QUESTION = "¿Eliminar este request? Esta acción no se puede deshacer.";
-const requestRowButton = (name: string) => `nav[aria-label="Navegación del workspace"] button[aria-label=${JSON.stringify(name)}]`;
+/** A GET request's row in the tree, named by its method and its name. */
+const requestRowButton = (name: string) => `nav[aria-label="Navegación del workspace"] button[aria-label=${JSON.stringify(`GET ${name}`)}]`;
 
 let session: WebDriverSession;
 let workspace: SeededWorkspace;

@@ -81,7 +81,7 @@ describe("the desktop window", () => {
 
     await clickButton(`Abrir ${workspace.workspaceLabel}`);
     await clickButton("Escritorio", "Colecciones");
-    await clickButton("Eco nativo", "Requests");
+    await clickButton("GET Eco nativo", "Requests");
     await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(echoUrl)});`);
     await clickButton("Enviar");
 

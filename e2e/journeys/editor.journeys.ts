@@ -223,7 +223,8 @@ function seedOnce(context: SuiteContext): Promise<void> {
 
 async function openCase(context: SuiteContext, id: string): Promise<void> {
   await seedOnce(context);
-  await openInWorkspace(context.driver, context.workspace, COLLECTION, id);
+  const method = bodyCases.find((bodyCase) => bodyCase.id === id)?.method ?? "GET";
+  await openInWorkspace(context.driver, context.workspace, COLLECTION, id, method);
 }
 
 export const editorJourneys: Journey<SuiteContext>[] = [

@@ -27,8 +27,8 @@ async function editorShows(driver: JourneyDriver, url: string, unsaved = false):
   );
 }
 
-/** The sidebar's entry of this request. */
-const sidebarEntry = (request: string): Target => ({ css: `${TREE} [aria-label="Requests"] li`, has: button(request) });
+/** The sidebar's entry of this request, a GET: its row is named by method and name. */
+const sidebarEntry = (request: string): Target => ({ css: `${TREE} [aria-label="Requests"] li`, has: button(`GET ${request}`) });
 
 /** Waits until the sidebar's entry of this request does, or does not, carry this status dot. */
 async function sidebarDot(driver: JourneyDriver, request: string, dot: "Cambios sin guardar" | "Falta URL", shown: boolean): Promise<void> {

@@ -13,11 +13,17 @@ export const editorTab = (name: string): Target => ({ css: '[role="tab"]', name 
 /** The n-th text field of this name in the editor's open tab. */
 export const rowField = (name: string, nth = 0): Target => ({ css: 'input[aria-label="' + name + '"]', nth });
 export const byId = (id: string): Target => ({ css: `#${id}` });
-/** The request of this name in the sidebar's tree. */
-export const requestInTree = (name: string): Target => ({ css: `${TREE} [aria-label="Requests"] button`, name });
+/** The request of this name in the sidebar's tree; its row is named by its method and its name. */
+export const requestInTree = (name: string, method = "GET"): Target => ({ css: `${TREE} [aria-label="Requests"] button`, name: `${method} ${name}` });
 
-/** Opens the workspace from the start screen, then the collection in the sidebar, then the request when given. */
-export async function openInWorkspace(driver: JourneyDriver, workspace: SeededWorkspace, collection: string, request?: string): Promise<void> {
+/** Opens the workspace from the start screen, then the collection in the sidebar, then the request (of this method) when given. */
+export async function openInWorkspace(
+  driver: JourneyDriver,
+  workspace: SeededWorkspace,
+  collection: string,
+  request?: string,
+  method = "GET",
+): Promise<void> {
   await driver.open("/workspace");
   // The start screen shows until a workspace was opened once; after that the page opens it itself.
   const start = button(`Abrir ${workspace.workspaceLabel}`);
@@ -28,7 +34,7 @@ export async function openInWorkspace(driver: JourneyDriver, workspace: SeededWo
   if (shown === "start") await driver.click(start);
   await driver.click({ css: `${TREE} [aria-label="Colecciones"] button`, name: collection });
   if (request === undefined) return;
-  await driver.click(requestInTree(request));
+  await driver.click(requestInTree(request, method));
   // The title names the request once the editor has loaded it; an edit typed earlier would be overwritten.
   await driver.waitFor("return Boolean(find(args[0]));", [button(`📝 ${request}`)]);
 }

@@ -1,9 +1,8 @@
 import { readCollectionDetail } from "@/shared/collections/read-collections";
-import { isJsonObject } from "@/shared/request/json-values";
 import { readRequestList } from "@/app/workspace/sidebar/read-request-list";
 import { collectionCopyPayload } from "./copy-payloads";
 import { postRequestCopy, type ActionOutcome, type ActionScope } from "./request-copies";
-import { collectionPath, collectionsPath, failureOf, requestsPath, sidebarCall } from "./sidebar-call";
+import { collectionPath, collectionsPath, createdCollectionId, failureOf, requestsPath, sidebarCall } from "./sidebar-call";
 
 /** A collection copy that exists, and how much of the source's request list made it there. */
 export interface DuplicatedCollection {
@@ -12,11 +11,6 @@ export interface DuplicatedCollection {
   requestListRead: boolean;
   /** Requests of the source whose copy failed. */
   requestsNotCopied: number;
-}
-
-function createdCollectionId(body: unknown): string | null {
-  const collection = isJsonObject(body) ? body.collection : undefined;
-  return isJsonObject(collection) && typeof collection.id === "string" && collection.id !== "" ? collection.id : null;
 }
 
 /**

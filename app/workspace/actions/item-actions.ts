@@ -3,6 +3,7 @@ import { useCollectionSettingsSignals } from "@/shared/stores/collection-setting
 import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
+import { collectionFocusKey, focusWhenShown, neighbourKey, requestFocusKey } from "@/ui/focus-when-shown";
 import { carryEditBuffer } from "./carry-edit-buffer";
 import { duplicateCollection, duplicatedCollectionNotice } from "./duplicate-collection";
 import { duplicateRequest } from "./duplicate-request";
@@ -31,11 +32,14 @@ export async function deleteRequest(
 ): Promise<void> {
   const token = sessionToken();
   if (!token || !window.confirm(DELETE_REQUEST_QUESTION)) return;
+  // Read before the row goes: the next row (else the one before, else the collection) takes the focus.
+  const nextFocus = neighbourKey(requestFocusKey(collectionId, requestId)) ?? collectionFocusKey(collectionId);
   const answer = await sidebarCall(requestPath(collectionId, requestId), { token, workspaceId, method: "DELETE" });
   if (!answer.ok) {
     host.setErrorLine(failureOf(answer, "No se pudo eliminar el request"));
     return;
   }
+  focusWhenShown(nextFocus);
   useRequestDraftsStore.getState().removeRequestBuffer(requestId);
   const nav = useWorkspaceNavStore.getState();
   nav.refreshSidebarRequests(workspaceId, collectionId);
@@ -105,6 +109,8 @@ export async function moveRequestFromMenu(
     return;
   }
   toast.success("Request movido");
+  // The moved row, drawn anew in its new collection, takes the focus.
+  if (outcome.newRequestId) focusWhenShown(requestFocusKey(toCollectionId, outcome.newRequestId));
   const nav = useWorkspaceNavStore.getState();
   nav.refreshSidebarRequests(workspaceId, fromCollectionId);
   nav.refreshSidebarRequests(workspaceId, toCollectionId);

@@ -1,4 +1,4 @@
-import { screen, within } from "@testing-library/react";
+import { screen, waitFor, within } from "@testing-library/react";
 import { toast } from "sonner";
 import { renderApp, sessionUser } from "@/app/test/render-app";
 import { collection, PRIVATE_ID, serveWorkspace, sidebarTree, storedRequest } from "@/app/workspace/sidebar/sidebar-test-data";
@@ -30,20 +30,40 @@ describe("the sidebar actions in the workspace shell", () => {
     const users = storedRequest("r5", "c2", { name: "Usuarios" });
     serveWorkspace(backend, { collections: [collection("c1", "Auth", 0), collection("c2", "Admin", 1)], requests: { c1: [login], c2: [users] } });
     const { user } = openPrivateWorkspace();
-    await screen.findByRole("button", { name: "Login" });
+    await screen.findByRole("button", { name: "GET Login" });
 
     backend.on("POST /collections/c2/requests", jsonResponse({ request: { ...login, id: "r8", collectionId: "c2" } }, 201));
     backend.on("DELETE /collections/c1/requests/r1", jsonResponse({ ok: true }));
     backend.on("GET /collections/c1/requests", jsonResponse({ requests: [] }));
     backend.on("GET /collections/c2/requests", jsonResponse({ requests: [users, { ...login, id: "r8", collectionId: "c2" }] }));
-    await user.pointer({ keys: "[MouseRight]", target: screen.getByRole("button", { name: "Login" }) });
+    await user.pointer({ keys: "[MouseRight]", target: screen.getByRole("button", { name: "GET Login" }) });
     const menu = screen.getByRole("menu");
     await user.click(within(menu).getByRole("menuitem", { name: "Mover a…" }));
     await user.click(within(menu).getByRole("menuitem", { name: "Admin" }));
 
     expect(await screen.findByText("Request movido")).toBeInTheDocument();
-    expect(await within(collectionRow("Admin")).findByRole("button", { name: "Login" })).toBeInTheDocument();
+    expect(await within(collectionRow("Admin")).findByRole("button", { name: "GET Login" })).toBeInTheDocument();
     expect(within(collectionRow("Auth")).getByText("Sin requests")).toBeInTheDocument();
+    // The moved row, in its new collection, has the focus.
+    await waitFor(() => expect(within(collectionRow("Admin")).getByRole("button", { name: "GET Login" })).toHaveFocus());
+  });
+
+  it.each([
+    { name: "the next row", deleted: "r1", focused: "GET Perfil" },
+    { name: "the row before when the last one goes", deleted: "r2", focused: "GET Login" },
+  ])("gives the focus to $name after a deletion", async ({ deleted, focused }) => {
+    const rows = [storedRequest("r1", "c1", { name: "Login" }), storedRequest("r2", "c1", { name: "Perfil", position: 1 })];
+    serveWorkspace(backend, { collections: [collection("c1", "Auth", 0)], requests: { c1: rows } });
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    const { user } = openPrivateWorkspace();
+    await screen.findByRole("button", { name: "GET Perfil" });
+    backend.on(`DELETE /collections/c1/requests/${deleted}`, jsonResponse({ ok: true }));
+    backend.on("GET /collections/c1/requests", jsonResponse({ requests: rows.filter((row) => row.id !== deleted) }));
+    const row = screen.getAllByRole("button", { name: "Eliminar request" })[deleted === "r1" ? 0 : 1]!;
+    await user.click(row);
+    await waitFor(() => expect(screen.getAllByRole("button", { name: "Eliminar request" })).toHaveLength(1));
+    await waitFor(() => expect(screen.getByRole("button", { name: focused })).toHaveFocus());
+    vi.restoreAllMocks();
   });
 
   it("creates a collection from the private workspace's + and shows it once the list reloads, ready for a first save", async () => {
@@ -60,6 +80,8 @@ describe("the sidebar actions in the workspace shell", () => {
 
     expect(await screen.findByRole("button", { name: "Pagos" })).toBeInTheDocument();
     expect(screen.queryByRole("textbox", { name: "Nombre de la nueva colección" })).not.toBeInTheDocument();
+    // The field went away with the focus in it: the new row has it.
+    await waitFor(() => expect(screen.getByRole("button", { name: "Pagos" })).toHaveFocus());
 
     // The collection view's list learnt of it too: a request drafted in it can be saved at once.
     await user.click(within(collectionRow("Pagos")).getByRole("button", { name: "Crear nuevo request en esta colección" }));

@@ -1,5 +1,6 @@
 import { apiFetch } from "@/shared/api/api-fetch";
 import { apiErrorText, readJsonBody } from "@/shared/api/read-json-body";
+import { isJsonObject } from "@/shared/request/json-values";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 
 /** The session's token at the moment an action runs; without one the actions do nothing. */
@@ -49,3 +50,9 @@ export const requestsPath = (collectionId: string) => `${collectionPath(collecti
 export const requestPath = (collectionId: string, requestId: string) =>
   `${requestsPath(collectionId)}/${encodeURIComponent(requestId)}`;
 export const teamPath = (teamId: string) => `/teams/${encodeURIComponent(teamId)}`;
+
+/** The id of the collection that a creation answered with, or null when the answer holds none. */
+export function createdCollectionId(body: unknown): string | null {
+  const collection = isJsonObject(body) ? body.collection : undefined;
+  return isJsonObject(collection) && typeof collection.id === "string" && collection.id !== "" ? collection.id : null;
+}

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useState, type RefObject } from "react";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
-import { collectionsPath, failureOf, sessionToken, sidebarCall } from "./sidebar-call";
+import { collectionFocusKey, focusWhenShown } from "@/ui/focus-when-shown";
+import { collectionsPath, createdCollectionId, failureOf, sessionToken, sidebarCall } from "./sidebar-call";
 import type { NewCollectionFieldState, SidebarActionsHost } from "./use-sidebar-actions";
 
 export interface NewCollectionField {
@@ -73,6 +74,9 @@ export function useNewCollectionField(hostRef: RefObject<SidebarActionsHost>): N
       await host.joinWorkspaceCollections(workspaceId);
       clearCreating();
       setOpenWorkspaceId((open) => (open === workspaceId ? null : open));
+      // The field goes away with the focus in it: the new collection's row takes it.
+      const createdId = createdCollectionId(answer.body);
+      if (createdId) focusWhenShown(collectionFocusKey(createdId));
       return true;
     },
     [hostRef, names, setName],

@@ -58,13 +58,13 @@ describe("the sidebar's rows subscribe to what they draw", () => {
     backend.on("GET /collections/c2/requests", late.reply);
     useAuthSessionStore.setState({ lastActiveWorkspaceId: PRIVATE_ID });
     renderApp("/workspace", { session: { token: "tok", user: sessionUser() }, fetch: globalThis.fetch });
-    await screen.findByRole("button", { name: "r1" });
-    await screen.findByRole("button", { name: "r3" });
+    await screen.findByRole("button", { name: "GET r1" });
+    await screen.findByRole("button", { name: "GET r3" });
 
     rowRenders.clear();
     branchRenders.count = 0;
     late.release();
-    expect(await screen.findByRole("button", { name: "Tardío" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "GET Tardío" })).toBeInTheDocument();
     expect(rowRenders.get("c2")).toBeGreaterThan(0);
     expect(rowRenders.get("c1") ?? 0).toBe(0);
     expect(rowRenders.get("c3") ?? 0).toBe(0);

@@ -7,6 +7,7 @@ import type { StoredRequest } from "@/shared/request/request-types";
 import { useRequestDraftsStore, type RequestDraft } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore, type ExpansionMap } from "@/shared/stores/workspace-nav-store";
 import { cn } from "@/ui/cn";
+import { collectionFocusKey, focusKey } from "@/ui/focus-when-shown";
 import { NewCollectionField } from "../actions/new-collection-field";
 import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
 import { LazyRequestsLoader } from "./lazy-requests-loader";
@@ -148,6 +149,7 @@ function CollectionRowView(props: CollectionRowProps) {
         <button
           type="button"
           aria-current={selected || undefined}
+          {...focusKey(collectionFocusKey(collection.id))}
           className={collectionNameClass}
           onClick={select}
           {...menuTriggerProps((event) => handlers.onCollectionContextMenu(event, workspaceId, collection))}

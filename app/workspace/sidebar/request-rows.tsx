@@ -1,17 +1,23 @@
-import { memo } from "react";
+import { memo, useId } from "react";
 import { menuTriggerProps, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
+import { focusKey, requestFocusKey } from "@/ui/focus-when-shown";
 import type { StoredRequest } from "@/shared/request/request-types";
 import type { RequestDraft } from "@/shared/stores/request-drafts-store";
 import { methodPillClass } from "./method-pill-class";
 import { RequestStatusDots } from "./request-status-dots";
 import { moveArrows, rowLabelButtonClass, treeIconButton, treeRowClass } from "./tree-parts";
 
-/** The method label; a plain element, as every row draws one. */
-function methodPill(method: string) {
+/**
+ * The method label and the row's name, which a screen reader reads as the row's name ("GET Eco");
+ * the space between them is in the text so that the name holds exactly what is seen. A plain
+ * element, as every row draws one.
+ */
+function methodAndName(method: string, name: string, nameClass: string) {
   return (
-    <span aria-hidden className={`w-10 shrink-0 font-mono text-[10px] font-semibold tracking-wide ${methodPillClass(method)}`}>
-      {method}
-    </span>
+    <>
+      <span className={`w-10 shrink-0 font-mono text-[10px] font-semibold tracking-wide ${methodPillClass(method)}`}>{method}</span>{" "}
+      <span className={nameClass}>{name}</span>
+    </>
   );
 }
 
@@ -27,18 +33,20 @@ export interface DraftRowProps {
 /** A new request not saved yet: its method, its title in italics, its status and a close button. */
 export const DraftRow = memo(function DraftRow({ workspaceId, collectionId, draft, active, onSelectDraft, onDismissDraft }: DraftRowProps) {
   const title = draft.snapshot.draftTitle.trim() || "Sin título";
+  const method = draft.snapshot.method || "GET";
+  const statusId = useId();
   return (
     <li className={treeRowClass(active, "strong", "fixed")}>
       <button
         type="button"
-        aria-label={title}
+        aria-label={`${method} ${title}`}
+        aria-describedby={statusId}
         aria-current={active || undefined}
         className={rowLabelButtonClass}
         onClick={() => onSelectDraft(workspaceId, collectionId, draft.id)}
       >
-        {methodPill(draft.snapshot.method || "GET")}
-        <span className="truncate italic text-foreground/80">{title}</span>
-        <RequestStatusDots dirtyKey={`draft:${draft.id}`} />
+        {methodAndName(method, title, "truncate italic text-foreground/80")}
+        <RequestStatusDots id={statusId} dirtyKey={`draft:${draft.id}`} />
       </button>
       {treeIconButton({ icon: "close", label: "Cerrar borrador", onClick: () => onDismissDraft(draft.id), revealed: true })}
     </li>
@@ -61,6 +69,7 @@ export interface RequestRowProps {
 /** A stored request: its method and name, its status, the arrows that move it and its delete button. */
 export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
   const { workspaceId, collectionId, request, selected } = props;
+  const statusId = useId();
   return (
     <li
       className={treeRowClass(selected, "strong", "fixed")}
@@ -68,14 +77,15 @@ export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
     >
       <button
         type="button"
-        aria-label={request.name}
+        aria-label={`${request.method} ${request.name}`}
+        {...focusKey(requestFocusKey(collectionId, request.id))}
+        aria-describedby={statusId}
         aria-current={selected || undefined}
         className={rowLabelButtonClass}
         onClick={() => props.onSelectSidebarRequest(workspaceId, collectionId, request.id)}
       >
-        {methodPill(request.method)}
-        <span className="truncate">{request.name}</span>
-        <RequestStatusDots dirtyKey={request.id} />
+        {methodAndName(request.method, request.name, "truncate")}
+        <RequestStatusDots id={statusId} dirtyKey={request.id} />
       </button>
       {moveArrows({
         upLabel: "Subir request",

@@ -37,12 +37,12 @@ describe("RequestStatusDots", () => {
     ["a draft id that a buffer does not answer for", "draft:r1", () => buffer(true, ""), []],
   ])("%s", (_case, key, arrange, expected) => {
     arrange();
-    render(<RequestStatusDots dirtyKey={key} />);
+    render(<RequestStatusDots id="estado" dirtyKey={key} />);
     expect(shownDots()).toEqual(expected);
   });
 
   it("follows the stores as the editor changes them", () => {
-    render(<RequestStatusDots dirtyKey="r1" />);
+    render(<RequestStatusDots id="estado" dirtyKey="r1" />);
     expect(shownDots()).toEqual([]);
     act(() => buffer(true, "https://x.test"));
     expect(shownDots()).toEqual(["Cambios sin guardar"]);
@@ -52,7 +52,7 @@ describe("RequestStatusDots", () => {
 
   it("shows nothing without a key", () => {
     useEditorStatusStore.getState().setDirtyForKey("r1", true);
-    render(<RequestStatusDots dirtyKey={null} />);
+    render(<RequestStatusDots id="estado" dirtyKey={null} />);
     expect(shownDots()).toEqual([]);
   });
 });

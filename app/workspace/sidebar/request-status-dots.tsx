@@ -32,19 +32,30 @@ function StatusDot({ title, className }: { title: string; className: string }) {
 export const unsavedDotClass = "bg-amber-400 shadow-[0_0_6px] shadow-amber-400/60";
 export const missingUrlDotClass = "bg-red-500 shadow-[0_0_6px] shadow-red-500/60";
 
-/** An amber dot for unsaved changes and a red one for a missing URL; nothing when neither applies. */
-export function RequestStatusDots({ dirtyKey }: { dirtyKey: EditorStatusKey | null }) {
+/**
+ * An amber dot for unsaved changes and a red one for a missing URL; nothing to see when neither
+ * applies. The row names itself and points at `id`, the same states in words, as its description:
+ * a screen reader says "GET Eco, Cambios sin guardar" with a name that stays the same.
+ */
+export function RequestStatusDots({ id, dirtyKey }: { id: string; dirtyKey: EditorStatusKey | null }) {
   // One number per store, so that thousands of rows stay cheap to check on every store change.
   const flagged = useEditorStatusStore((state) => (dirtyKey ? flaggedStatusOf(state, dirtyKey) : 0));
   const local = useRequestDraftsStore((state) => (dirtyKey ? localStatusOf(state, dirtyKey) : 0));
   const status = flagged | local;
   const unsaved = (status & UNSAVED) !== 0;
   const missingUrl = (status & MISSING_URL) !== 0;
-  if (!unsaved && !missingUrl) return null;
+  const words = [unsaved && "Cambios sin guardar", missingUrl && "Falta URL"].filter(Boolean).join(", ");
   return (
-    <span className="flex shrink-0 items-center gap-1">
-      {unsaved && <StatusDot title="Cambios sin guardar" className={unsavedDotClass} />}
-      {missingUrl && <StatusDot title="Falta URL" className={missingUrlDotClass} />}
-    </span>
+    <>
+      <span id={id} hidden>
+        {words}
+      </span>
+      {(unsaved || missingUrl) && (
+        <span className="flex shrink-0 items-center gap-1">
+          {unsaved && <StatusDot title="Cambios sin guardar" className={unsavedDotClass} />}
+          {missingUrl && <StatusDot title="Falta URL" className={missingUrlDotClass} />}
+        </span>
+      )}
+    </>
   );
 }

@@ -65,6 +65,11 @@ export async function openWorkspace(page: Page, workspace: SeededWorkspace): Pro
   await page.getByRole("button", { name: `Abrir ${workspace.workspaceLabel}` }).click();
 }
 
+/** A request row's name in the tree: its method, a space and its name, whatever the method. */
+export function requestRowName(name: string): RegExp {
+  return new RegExp(`^[A-Z]+ ${name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
+}
+
 const workspaceTree = (page: Page) => page.getByRole("navigation", { name: "Navegación del workspace" });
 
 /** Opens the workspace as its user, then the collection from the sidebar's tree. */
@@ -81,6 +86,6 @@ export async function openRequestInWorkspace(page: Page, workspace: SeededWorksp
     .locator(":scope > li")
     .filter({ has: page.getByRole("button", { name: collectionName, exact: true }) })
     .getByRole("list", { name: "Requests" })
-    .getByRole("button", { name: requestName, exact: true })
+    .getByRole("button", { name: requestRowName(requestName) })
     .click();
 }

@@ -8,6 +8,7 @@ import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { Button } from "@/ui/button";
+import { collectionFocusKey, focusWhenShown, neighbourKey } from "@/ui/focus-when-shown";
 import { RequestBuilder } from "@/ui/workspace/request-builder/request-builder";
 import { CollectionSettingsPanel } from "./collection-settings-panel";
 import { createCollectionViewStore, type CollectionViewStoreApi } from "./collection-view-store";
@@ -101,11 +102,19 @@ export function CollectionView() {
           collectionName={loadedCollection?.name ?? ""}
           deleting={deleting}
           onCancel={() => store.getState().setDeleteConfirmOpen(false)}
-          onConfirm={() => void store.getState().deleteCollection()}
+          onConfirm={() => void deleteAndMoveFocus(store)}
         />
       ) : null}
     </div>
   );
+}
+
+/** Deletes the selected collection; the next collection's row (else the one before) takes the focus. */
+async function deleteAndMoveFocus(store: CollectionViewStoreApi): Promise<void> {
+  const collectionId = useWorkspaceNavStore.getState().selectedCollectionId;
+  const nextFocus = collectionId ? neighbourKey(collectionFocusKey(collectionId)) : null;
+  await store.getState().deleteCollection();
+  if (nextFocus && !store.getState().deleteConfirmOpen) focusWhenShown(nextFocus);
 }
 
 /** The prompt that fits the selection, or the builder. */

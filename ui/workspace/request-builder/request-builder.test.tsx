@@ -263,7 +263,8 @@ describe("title", () => {
     expect(field).toHaveFocus();
     await user.clear(field);
     await user.type(field, "Otro{Escape}");
-    expect(screen.getByRole("button", { name: "📝 Usuarios" })).toBeInTheDocument();
+    // The field goes away with the focus: the title takes it.
+    expect(screen.getByRole("button", { name: "📝 Usuarios" })).toHaveFocus();
   });
 
   it("names a draft on Enter", async () => {
@@ -271,7 +272,7 @@ describe("title", () => {
     const { user } = renderBuilder({ loadedRequest: null, emptyDraftInitial: true, draftSessionId: "d1" });
     await user.click(screen.getByRole("button", { name: "📝 Sin título" }));
     await user.type(screen.getByRole("textbox", { name: "Nombre del request" }), "  Nuevo  {Enter}");
-    expect(await screen.findByRole("button", { name: "📝 Nuevo" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "📝 Nuevo" })).toHaveFocus();
   });
 });
 
@@ -369,5 +370,19 @@ describe("sending", () => {
     const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
     expect(url).toBe("https://api.test/users?page=2");
     expect(new Headers(init.headers).get("authorization")).toBe("Bearer s3cr3t");
+  });
+  it("gives the focus back to \"Enviar\" once the answer is in, when the send was pressed from the keyboard", async () => {
+    let answer: (response: Response) => void = () => {};
+    vi.stubGlobal("fetch", vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))));
+    const { user } = renderBuilder({ loadedRequest: storedRequest({ method: "GET", url: "https://api.test/users" }) });
+    const send = screen.getByRole("button", { name: "Enviar" });
+    send.focus();
+    await user.keyboard("{Enter}");
+    const sending = await screen.findByRole("button", { name: "Enviando…" });
+    expect(sending).toBeDisabled();
+    // A disabled button cannot hold the focus; browsers hand it to the page.
+    sending.blur();
+    answer(new Response("{}", { headers: { "content-type": "application/json" } }));
+    await waitFor(() => expect(screen.getByRole("button", { name: "Enviar" })).toHaveFocus());
   });
 });

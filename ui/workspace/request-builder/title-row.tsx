@@ -1,5 +1,5 @@
 import { Loader2 } from "lucide-react";
-import { useRef } from "react";
+import { useEffect, useRef } from "react";
 import { Input } from "@/ui/input";
 
 export interface TitleRowProps {
@@ -25,6 +25,8 @@ export function TitleRow(props: TitleRowProps) {
   const { storedName, draftTitle, titleText, onTitleTextChange, editing, onEditingChange, renaming, onCommit } = props;
   // Enter and the blur that follows it (or a second blur while the rename runs) commit once.
   const committing = useRef(false);
+  const titleButton = useRef<HTMLButtonElement>(null);
+  const wasEditing = useRef(editing);
   const nameToEdit = storedName !== null ? storedName.trim() : draftTitle;
 
   const commit = async () => {
@@ -36,6 +38,14 @@ export function TitleRow(props: TitleRowProps) {
       committing.current = false;
     }
   };
+
+  // Enter or Escape ends the editing with the focus in a field that goes away: the title takes it.
+  // A blur to elsewhere leaves the focus where the user put it.
+  useEffect(() => {
+    const active = document.activeElement;
+    if (wasEditing.current && !editing && (active === null || active === document.body)) titleButton.current?.focus();
+    wasEditing.current = editing;
+  }, [editing]);
 
   return (
     <div className="flex min-h-9 items-center gap-2">
@@ -59,6 +69,7 @@ export function TitleRow(props: TitleRowProps) {
         />
       ) : (
         <button
+          ref={titleButton}
           type="button"
           className="truncate rounded-md px-1 text-left text-base font-semibold hover:bg-muted/40"
           onClick={() => {

@@ -1,10 +1,33 @@
 import { Loader2, Send } from "lucide-react";
+import { useEffect, useRef } from "react";
 import { Button } from "@/ui/button";
 
-/** "Enviar": off while sending and while the resolved URL is blank. */
+/**
+ * "Enviar": off while sending and while the resolved URL is blank. Switched off under the focus, it
+ * loses it to the page; pressed with the focus, it takes it back once it is on again.
+ */
 export function SendButton({ sending, resolvedUrl, onSend }: { sending: boolean; resolvedUrl: string; onSend(): void }) {
+  const button = useRef<HTMLButtonElement>(null);
+  const pressedWithFocus = useRef(false);
+  const disabled = sending || resolvedUrl.trim() === "";
+
+  useEffect(() => {
+    if (disabled || !pressedWithFocus.current) return;
+    pressedWithFocus.current = false;
+    const active = document.activeElement;
+    if (active === null || active === document.body) button.current?.focus();
+  }, [disabled]);
+
   return (
-    <Button type="button" disabled={sending || resolvedUrl.trim() === ""} onClick={onSend}>
+    <Button
+      ref={button}
+      type="button"
+      disabled={disabled}
+      onClick={() => {
+        pressedWithFocus.current = document.activeElement === button.current;
+        onSend();
+      }}
+    >
       {sending ? <Loader2 aria-hidden className="animate-spin" /> : <Send aria-hidden />}
       {sending ? "Enviando…" : "Enviar"}
     </Button>

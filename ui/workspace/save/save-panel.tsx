@@ -1,7 +1,10 @@
 import { Loader2 } from "lucide-react";
+import { useRef } from "react";
 import { Button } from "@/ui/button";
 import { Input } from "@/ui/input";
+import { focusWhenShown } from "@/ui/focus-when-shown";
 import { Label } from "@/ui/label";
+import { SAVE_BUTTON_FOCUS_KEY } from "./save-split-button";
 import type { CollectionOption, RequestSaving } from "@/shared/saving/use-request-saving";
 
 export interface SavePanelProps {
@@ -16,7 +19,22 @@ function saveLabel(saving: RequestSaving): string {
 
 /** Name and target collection of a save; drawn only while the panel is open. */
 export function SavePanel({ saving, collectionOptions }: SavePanelProps) {
+  const saveButton = useRef<HTMLButtonElement>(null);
   if (!saving.panelOpen) return null;
+  // The save button is off while it saves, so the focus falls to the page: it comes back to the
+  // button when the panel stays (a failed save), else to "Guardar".
+  const save = async () => {
+    await saving.saveRequest();
+    const active = document.activeElement;
+    const lost = active === null || active === document.body;
+    if (saveButton.current?.isConnected) {
+      if (lost) saveButton.current.focus();
+    } else focusWhenShown(SAVE_BUTTON_FOCUS_KEY);
+  };
+  const cancel = () => {
+    saving.closeSavePanel();
+    focusWhenShown(SAVE_BUTTON_FOCUS_KEY);
+  };
   const blocked = saving.saving || saving.panelName.trim() === "" || saving.panelTarget === "";
   return (
     <section aria-label="Guardar Request" className="space-y-3 rounded-lg border border-border bg-muted/20 p-3">
@@ -48,10 +66,10 @@ export function SavePanel({ saving, collectionOptions }: SavePanelProps) {
         </div>
       </div>
       <div className="flex justify-end gap-2">
-        <Button type="button" variant="ghost" onClick={saving.closeSavePanel}>
+        <Button type="button" variant="ghost" onClick={cancel}>
           Cancelar
         </Button>
-        <Button type="button" disabled={blocked} onClick={() => void saving.saveRequest()}>
+        <Button ref={saveButton} type="button" disabled={blocked} onClick={() => void save()}>
           {saving.saving ? (
             <>
               <Loader2 className="animate-spin" aria-hidden />

@@ -2,12 +2,16 @@ import { ChevronDown } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { Button } from "@/ui/button";
 import { cn } from "@/ui/cn";
+import { focusKey } from "@/ui/focus-when-shown";
 import type { RequestSaving } from "@/shared/saving/use-request-saving";
 
 export interface SaveSplitButtonProps {
   saving: RequestSaving;
   className?: string;
 }
+
+/** The "Guardar" button, which takes the focus back when the save panel closes. */
+export const SAVE_BUTTON_FOCUS_KEY = "save-request";
 
 /** "Guardar" and, behind the chevron, "Guardar como copia", in one frame. */
 export function SaveSplitButton({ saving, className }: SaveSplitButtonProps) {
@@ -26,7 +30,14 @@ export function SaveSplitButton({ saving, className }: SaveSplitButtonProps) {
   return (
     <div ref={frame} className={cn("relative inline-flex shrink-0", className)}>
       <div className="inline-flex overflow-hidden rounded-md border border-border">
-        <Button type="button" variant="secondary" className="rounded-none" disabled={!canSave} onClick={saving.openSavePanel}>
+        <Button
+          type="button"
+          variant="secondary"
+          className="rounded-none"
+          disabled={!canSave}
+          onClick={saving.openSavePanel}
+          {...focusKey(SAVE_BUTTON_FOCUS_KEY)}
+        >
           Guardar
         </Button>
         <Button

@@ -1,0 +1,59 @@
+/** The attribute that names an element the pages send the focus to after an action. */
+const FOCUS_KEY = "data-focus-key";
+
+/** Spread onto an element that an action may hand the focus to. */
+export function focusKey(key: string): { [FOCUS_KEY]: string } {
+  return { [FOCUS_KEY]: key };
+}
+
+/** How long an action waits for the element it hands the focus to: its list may still be reloading. */
+const WAIT_MS = 5_000;
+
+const keyedElement = (key: string) => document.querySelector<HTMLElement>(`[${FOCUS_KEY}="${CSS.escape(key)}"]`);
+
+/**
+ * Hands the focus to the element with this key once it is in the page, now or when a later render
+ * draws it, unless the focus has meanwhile gone somewhere of the user's choosing: it moves only
+ * while nothing has it or the element that had it when the action started is gone.
+ */
+export function focusWhenShown(key: string): void {
+  const startedOn = document.activeElement;
+  const focusIsFree = () => {
+    const active = document.activeElement;
+    return active === null || active === document.body || active === startedOn || !startedOn?.isConnected;
+  };
+  const tryFocus = (): boolean => {
+    const element = keyedElement(key);
+    if (!element) return false;
+    if (focusIsFree()) element.focus();
+    return true;
+  };
+  const observer = new MutationObserver(() => {
+    if (tryFocus()) stop();
+  });
+  let timer = 0;
+  const stop = () => {
+    observer.disconnect();
+    window.clearTimeout(timer);
+  };
+  // First after the renders that the action set off: a modal layer that is closing still holds
+  // the focus inside it until it is gone.
+  window.setTimeout(() => {
+    if (tryFocus()) return;
+    observer.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: [FOCUS_KEY] });
+    timer = window.setTimeout(stop, WAIT_MS);
+  }, 0);
+}
+
+/** The key of the element that follows the one with this key in its list, else the one before it; null when alone. */
+export function neighbourKey(key: string, item = "li"): string | null {
+  const row = keyedElement(key)?.closest(item);
+  for (const sibling of [row?.nextElementSibling, row?.previousElementSibling]) {
+    const keyed = sibling?.querySelector(`[${FOCUS_KEY}]`);
+    if (keyed) return keyed.getAttribute(FOCUS_KEY);
+  }
+  return null;
+}
+
+export const collectionFocusKey = (collectionId: string) => `collection:${collectionId}`;
+export const requestFocusKey = (collectionId: string, requestId: string) => `request:${collectionId}:${requestId}`;
