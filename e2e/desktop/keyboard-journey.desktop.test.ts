@@ -61,10 +61,10 @@ test(
     await tabTo(session, "a", "Iniciar Sesión");
     await pressKeys("Return");
     await tabTo(session, "input", "Email");
-    await typeText(workspace.session.user.email);
+    await typeText(session, workspace.session.user.email);
     await pressKeys("Tab");
     await focusReaches(session, "input", "Contraseña");
-    await typeText(SIGN_UP_PASSWORD);
+    await typeText(session, SIGN_UP_PASSWORD);
     await pressKeys("Return");
     await session.waitFor("return location.pathname === '/workspace';");
 
@@ -78,9 +78,10 @@ test(
       await tabTo(session, "button", "Nueva colección");
       await pressKeys("Return");
       await focusReaches(session, "input", "Nombre de la nueva colección");
-      await typeText(collection);
+      await typeText(session, collection);
       await pressKeys("Return");
       await waitForText(`${TREE} [aria-label="Colecciones"]`, collection);
+      await focusReaches(session, "button", collection);
     }
 
     // A request in the first collection, its URL typed, then sent.
@@ -88,10 +89,11 @@ test(
     await pressKeys("Return");
     await session.waitFor(`return document.querySelector('${TREE} [aria-label="Requests"] button[aria-label]') !== null;`);
     await tabTo(session, "input", "URL");
-    await typeText(`${echo.url}/teclado`);
+    await typeText(session, `${echo.url}/teclado`);
     await tabTo(session, "button", "Enviar");
     await pressKeys("Return");
     await waitForText('[aria-label="Respuesta"]', "Status 200");
+    await focusReaches(session, "button", "Enviar");
     expect((await echo.received("/teclado")).method).toBe("GET");
 
     // The answer's views, by the arrow keys on its tabs.
@@ -101,17 +103,18 @@ test(
     await session.waitFor(`return document.querySelector('[aria-label="Respuesta"] [role="tab"][aria-selected="true"]')?.textContent.trim() === "Headers";`);
 
     // Rename in the title: Escape there keeps the name, Enter takes the new one.
-    const created = (await requestRows())[0] ?? "";
+    // The row names the method before the request's name.
+    const created = ((await requestRows())[0] ?? "").replace(/^\S+ /, "");
     await tabTo(session, "button", new RegExp(`${created}$`), { backwards: true, most: 80 });
     await pressKeys("Return");
-    await typeText("x");
+    await typeText(session, "x");
     await pressKeys("Escape");
-    await session.waitFor(`return document.querySelector("input:focus") === null;`);
-    await tabTo(session, "button", new RegExp(`${created}$`), { most: 80 });
+    await focusReaches(session, "button", new RegExp(`${created}$`));
     await pressKeys("Return");
     await pressKeys("ctrl+a");
-    await typeText("Eco teclado");
+    await typeText(session, "Eco teclado");
     await pressKeys("Return");
+    await focusReaches(session, "button", /Eco teclado$/);
 
     // A new request is a draft until it is saved, and a draft has no menu: saved with Control+S.
     await pressKeys("ctrl+s");
@@ -119,22 +122,22 @@ test(
     await tabTo(session, "button", "Guardar", { inside: '[aria-label="Guardar Request"]' });
     await pressKeys("Return");
     await session.waitFor(
-      `return [...document.querySelectorAll('${ROWS} li')].some((row) => row.querySelector('button[aria-label="Eco teclado"]') && !row.querySelector('button[aria-label="Cerrar borrador"]'));`,
+      `return [...document.querySelectorAll('${ROWS} li')].some((row) => row.querySelector('button[aria-label="GET Eco teclado"]') && !row.querySelector('button[aria-label="Cerrar borrador"]'));`,
     );
 
     // Move it to the other collection through its menu's submenu, which names the other collections.
-    const branchHolding = `const branch = [...document.querySelectorAll('${TREE} [aria-label="Colecciones"] > li')].find((branch) => branch.querySelector('button[aria-label="Eco teclado"]')); const names = branch ? [...branch.querySelectorAll("button")].map((button) => button.textContent.trim()) : []; return ["Destino", "Teclado"].find((name) => names.includes(name)) ?? "";`;
+    const branchHolding = `const branch = [...document.querySelectorAll('${TREE} [aria-label="Colecciones"] > li')].find((branch) => branch.querySelector('button[aria-label="GET Eco teclado"]')); const names = branch ? [...branch.querySelectorAll("button")].map((button) => button.textContent.trim()) : []; return ["Destino", "Teclado"].find((name) => names.includes(name)) ?? "";`;
     const from = await session.waitFor<string>(`return (() => { ${branchHolding} })();`);
     const to = from === "Destino" ? "Teclado" : "Destino";
-    await tabTo(session, "button", "Eco teclado", { most: 80, inside: ROWS });
-    await runFromRowMenu("Eco teclado", ["Down"], "Mover a…");
+    await tabTo(session, "button", "GET Eco teclado", { most: 80, inside: ROWS });
+    await runFromRowMenu("GET Eco teclado", ["Down"], "Mover a…");
     await focusReaches(session, "menuitem", to);
     await pressKeys("Return");
     await session.waitFor(`return (() => { ${branchHolding} })() === ${JSON.stringify(to)};`);
-    await tabTo(session, "button", "Eco teclado", { most: 80, inside: ROWS });
+    await focusReaches(session, "button", "GET Eco teclado");
 
     // Duplicate it, then delete the copy: the focus goes to the row that follows.
-    await runFromRowMenu("Eco teclado", [], "Duplicar");
+    await runFromRowMenu("GET Eco teclado", [], "Duplicar");
     await session.waitFor(`return document.querySelectorAll('${ROW_BUTTONS}').length === 2;`);
     const copy = (await requestRows())[1] ?? "";
     await tabTo(session, "button", copy, { inside: ROWS });
@@ -143,7 +146,8 @@ test(
     // Under automation the engine hands the page's confirmation to the WebDriver session, not to a window of its own.
     await session.acceptAlert();
     await session.waitFor(`return document.querySelectorAll('${ROW_BUTTONS}').length === 1;`);
-    expect(await requestRows()).toEqual(["Eco teclado"]);
+    expect(await requestRows()).toEqual(["GET Eco teclado"]);
+    await focusReaches(session, "button", "GET Eco teclado");
 
     // The collection's settings panel and the deletion confirmation over it, each closed with Escape.
     await tabTo(session, "button", "Ajustes de colección", { most: 80 });

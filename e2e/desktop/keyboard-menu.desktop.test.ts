@@ -3,7 +3,7 @@ import { focusReaches, pressKeys, shownWindows, typeText, windowsOpenedSince } f
 import { startWithCollection, stopProgram } from "./program";
 import type { WebDriverSession } from "./webdriver-client";
 
-const ROW = 'nav[aria-label="Navegación del workspace"] [aria-label="Requests"] button[aria-label="Eco"]';
+const ROW = 'nav[aria-label="Navegación del workspace"] [aria-label="Requests"] button[aria-label="GET Eco"]';
 
 let session: WebDriverSession;
 
@@ -22,7 +22,7 @@ const openMenuEntries = `const menu = document.querySelector('[role="menu"]');
 describe("the keyboard's menu keys in the desktop window", () => {
   test.each(["Menu", "shift+F10"])("%s on a focused row opens the page's menu, never the engine's popover", async (keys) => {
     await session.execute(`document.querySelector(${JSON.stringify(ROW)}).focus();`);
-    await focusReaches(session, "button", "Eco");
+    await focusReaches(session, "button", "GET Eco");
     const before = await shownWindows();
 
     await pressKeys(keys);
@@ -34,7 +34,7 @@ describe("the keyboard's menu keys in the desktop window", () => {
     await pressKeys("Escape");
     await session.waitFor(`return document.querySelector('[role="menu"]') === null;`);
     expect(await windowsOpenedSince(before)).toEqual([]);
-    await focusReaches(session, "button", "Eco");
+    await focusReaches(session, "button", "GET Eco");
   });
 
   test("the emoji keys in a text field open no chooser, and the field keeps every key", async () => {
@@ -46,7 +46,7 @@ describe("the keyboard's menu keys in the desktop window", () => {
     await focusReaches(session, "input", "Prueba de teclas");
     const before = await shownWindows();
     await pressKeys("ctrl+period", "ctrl+semicolon", "Menu");
-    await typeText("abc");
+    await typeText(session, "abc");
     await session.waitFor(`return document.getElementById("e2e-keys").value === "abc";`);
     await pressKeys("Escape");
     expect(await windowsOpenedSince(before)).toEqual([]);

@@ -13,11 +13,25 @@ export async function pressKeys(...combinations: string[]): Promise<void> {
   for (const keys of combinations) await pressKeysIn(WINDOW_TITLE, keys);
 }
 
-/** Types the text with the display's keyboard into what has the focus in the program's window. */
-export async function typeText(text: string): Promise<void> {
+/**
+ * Types the text with the display's keyboard into the focused field of the program's window, until
+ * the field holds it: xdotool types a character that the keyboard map lacks ("ñ") by mapping a
+ * spare key for it, and on a loaded display that key can be read before it is mapped.
+ */
+export async function typeText(session: WebDriverSession, text: string): Promise<void> {
   // A lone Shift press changes nothing in the page and brings the window the keyboard first.
   await pressKeysIn(WINDOW_TITLE, "shift");
-  await run("xdotool", ["type", "--delay", "20", text]);
+  const before = await session.execute<string>("return document.activeElement.value ?? '';");
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    await run("xdotool", ["type", "--delay", "20", text]);
+    // The page reads the keys after xdotool has sent them.
+    const wanted = JSON.stringify([before + text, text]);
+    const took = await session.waitFor<boolean>(`return ${wanted}.includes(document.activeElement.value ?? "");`, 5_000).catch(() => false);
+    if (took) return;
+    await pressKeysIn(WINDOW_TITLE, "ctrl+a");
+    if (before) await run("xdotool", ["type", "--delay", "20", before]);
+  }
+  throw new Error(`the field did not take the typed text ${JSON.stringify(text)}`);
 }
 
 /**
