@@ -31,9 +31,11 @@ test("a collection opens with its environments, and its base variables and envir
   await expect(environment).toHaveValue(/[0-9a-f]{24}/);
   await expect(page.getByRole("heading", { name: "Selecciona un request" })).toBeVisible();
 
+  // Read first: the open settings panel is modal, and hides the page under it from the accessibility tree.
+  const chosenEnvironment = await environment.inputValue();
   await page.getByRole("button", { name: "Ajustes de colección" }).click();
   const panel = page.getByRole("dialog", { name: "Ajustes de colección" });
-  await expect(panel.getByLabel("Ambiente activo (preview)")).toHaveValue(await environment.inputValue());
+  await expect(panel.getByLabel("Ambiente activo (preview)")).toHaveValue(chosenEnvironment);
   await panel.getByLabel("Variables base").fill('{"host":"nuevo.test"}');
   await panel.getByRole("button", { name: "Guardar variables base" }).click();
   await expect(page.getByText("Variables base guardadas")).toBeVisible();

@@ -4,7 +4,7 @@ import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Locator, Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "./fixtures";
-import { createCollection, createRequest, openWorkspace, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
+import { createCollection, createRequest, openWorkspace, requestRowName, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
 import { startBackend } from "./harness/backend-server";
 import { freePort } from "./harness/free-port";
 import { storeSession } from "./harness/session";
@@ -124,7 +124,7 @@ test("the arrows reorder collections and requests, and the order is the back end
   await collectionRow(page, "Uno").getByRole("button", { name: "Bajar colección" }).click();
   await expect.poll(() => collectionNames(page)).toEqual(["Dos", "Uno", "Tres"]);
 
-  const gamma = collectionRow(page, "Uno").getByRole("listitem").filter({ has: page.getByRole("button", { name: "Gamma", exact: true }) });
+  const gamma = collectionRow(page, "Uno").getByRole("listitem").filter({ has: page.getByRole("button", { name: requestRowName("Gamma") }) });
   await gamma.hover();
   await gamma.getByRole("button", { name: "Subir request" }).click();
   await expect.poll(() => requestNames(page, "Uno")).toEqual(["Alfa", "Gamma", "Beta"]);
@@ -179,13 +179,13 @@ test("a long tree draws the requests near its view, and the others as it scrolls
     await Promise.all([1, 2, 3, 4, 5].map((request) => createRequest(workspace, collectionId, { name: `Pedido ${index}.${request}`, url: "https://api.test/x" })));
   }
   await openWorkspace(page, workspace);
-  await expect(sidebar(page).getByRole("button", { name: "Pedido 1.1", exact: true })).toBeVisible();
+  await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 1.1") })).toBeVisible();
   await expect(collectionRow(page, "Lote 30")).toBeAttached();
-  await expect(sidebar(page).getByRole("button", { name: "Pedido 30.1", exact: true })).toHaveCount(0);
+  await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 30.1") })).toHaveCount(0);
 
   await collectionRow(page, "Lote 30").scrollIntoViewIfNeeded();
-  await expect(sidebar(page).getByRole("button", { name: "Pedido 30.5", exact: true })).toBeVisible();
-  await expect(sidebar(page).getByRole("button", { name: "Pedido 1.1", exact: true })).toHaveCount(0);
+  await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 30.5") })).toBeVisible();
+  await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 1.1") })).toHaveCount(0);
 });
 
 test("every drawn row has its buttons from the start: an accessibility snapshot without any hover lists them", async ({ page }) => {
@@ -206,12 +206,12 @@ test("every drawn row has its buttons from the start: an accessibility snapshot 
       - button "Crear nuevo request en esta colección"
       - list "Requests":
         - listitem:
-          - button "Primer request"
+          - button "GET Primer request"
           - button "Subir request" [disabled]
           - button "Bajar request"
           - button "Eliminar request"
         - listitem:
-          - button "Segundo request"
+          - button "GET Segundo request"
           - button "Subir request"
           - button "Bajar request" [disabled]
           - button "Eliminar request"

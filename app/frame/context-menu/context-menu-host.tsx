@@ -8,7 +8,7 @@ import {
   type ContextSubmenu,
 } from "@/shared/stores/context-menu-store";
 import { cn } from "@/ui/cn";
-import { focusEntry, menuEntries, menuStepOf, steppedIndex } from "./menu-focus";
+import { focusEntry, menuEntries, stepThroughMenu } from "@/ui/menu-focus";
 import { placeMenu } from "./menu-placement";
 
 const entryLook = "flex w-full flex-col items-start rounded-md px-2.5 py-1.5 text-left text-xs font-medium tracking-wide";
@@ -102,15 +102,11 @@ function focusedElement(): HTMLElement | null {
 /** Moves through the entries with the arrow keys, Home and End; opens and closes a submenu with Right and Left. */
 function onMenuKeyDown(event: KeyboardEvent<HTMLDivElement>, expandedId: string | null, toggle: (id: string, fromKeyboard: boolean) => void) {
   const box = event.currentTarget;
-  const entries = menuEntries(box);
-  const current = entries.indexOf(document.activeElement as HTMLElement);
-  const step = menuStepOf(event.key);
-  if (step) {
+  if (stepThroughMenu(box, event.key)) {
     event.preventDefault();
-    focusEntry(entries[steppedIndex(current, entries.length, step)]);
     return;
   }
-  const entry = entries[current];
+  const entry = menuEntries(box).find((candidate) => candidate === document.activeElement);
   if (event.key === "Tab") {
     // The menu keeps the focus until an entry runs or Escape closes it.
     event.preventDefault();

@@ -276,6 +276,21 @@ describe("title", () => {
   });
 });
 
+describe("save menu", () => {
+  it("opens from the keyboard on its entry and closes with Escape back to the chevron", async () => {
+    const { user } = renderBuilder();
+    const chevron = screen.getByRole("button", { name: "Más opciones de guardado" });
+    chevron.focus();
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("menuitem", { name: "Guardar como copia" })).toHaveFocus();
+    await user.keyboard("{ArrowDown}{Tab}");
+    expect(screen.getByRole("menuitem", { name: "Guardar como copia" })).toHaveFocus();
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+    expect(chevron).toHaveFocus();
+  });
+});
+
 describe("divider", () => {
   it.each([
     [-500, "30%"],

@@ -1,4 +1,4 @@
-/** The menu's entries that the arrow keys walk through, in the order they are drawn. */
+/** The entries of a menu (the context menu, the save menu) that the arrow keys walk through, in the order they are drawn. */
 export function menuEntries(box: HTMLElement): HTMLElement[] {
   return [...box.querySelectorAll<HTMLElement>('[role="menuitem"]')];
 }
@@ -35,4 +35,13 @@ export function focusEntry(entry: HTMLElement | undefined): void {
   if (!entry) return;
   entry.focus({ preventScroll: true });
   entry.scrollIntoView?.({ block: "nearest" });
+}
+
+/** Moves the focus through the menu's entries for the arrow keys, Home and End; true when the key did. */
+export function stepThroughMenu(menu: HTMLElement, key: string): boolean {
+  const step = menuStepOf(key);
+  if (!step) return false;
+  const entries = menuEntries(menu);
+  focusEntry(entries[steppedIndex(entries.indexOf(document.activeElement as HTMLElement), entries.length, step)]);
+  return true;
 }
