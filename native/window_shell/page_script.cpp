@@ -35,6 +35,30 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
 })();
 )JS";
 
+// This engine opens no page menu from the keyboard, and its own popover is switched off: the
+// context-menu key and Shift+F10 that the page left alone send the focused element the event a
+// right-click on it would, as browsers do. It listens last, on the window, so a page that handles
+// the key itself keeps it.
+constexpr std::string_view kKeyboardMenuScript = R"JS((function () {
+  "use strict";
+  window.addEventListener("keydown", function (event) {
+    var onlyShift = event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey;
+    var menuKey = event.key === "ContextMenu" || (event.key === "F10" && onlyShift);
+    if (!menuKey || event.defaultPrevented || event.isComposing || event.repeat) return;
+    var target = document.activeElement || document.body;
+    if (!target) return;
+    event.preventDefault();
+    var box = target.getBoundingClientRect();
+    var within = function (value, limit) { return Math.round(Math.min(Math.max(value, 0), Math.max(limit - 1, 0))); };
+    target.dispatchEvent(new MouseEvent("contextmenu", {
+      bubbles: true, cancelable: true, composed: true, view: window, button: 0, buttons: 0,
+      clientX: within(box.left + box.width / 2, window.innerWidth),
+      clientY: within(box.top + box.height / 2, window.innerHeight)
+    }));
+  });
+})();
+)JS";
+
 void replace_all(std::string& text, std::string_view from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -57,6 +81,7 @@ std::string page_script(const std::vector<std::string>& plugin_scripts,
   replace_all(script, "TOP_FRAME_TOKEN", nlohmann::json(top_frame_token).dump());
   replace_all(script, "HANDLER_NAME", nlohmann::json(kBridgeHandlerName).dump());
   replace_all(script, "SHELL_VERSION", nlohmann::json(kShellVersion).dump());
+  script += kKeyboardMenuScript;
   for (const auto& plugin_script : plugin_scripts) {
     if (plugin_script.empty()) continue;
     script += "try {\n";

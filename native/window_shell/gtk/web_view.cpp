@@ -16,6 +16,7 @@
 
 #include "window_shell/asset_path.h"
 #include "window_shell/binary_channel.h"
+#include "window_shell/gtk/engine_popovers.h"
 #include "window_shell/gtk/owned_file.h"
 #include "window_shell/page_script.h"
 
@@ -190,6 +191,7 @@ WebView::WebView(WebKitWebContext* context, WebKitNetworkSession* session, Platf
                    "user-content-manager", content_.get(), "is-controlled-by-automation",
                    automation == Automation::on ? TRUE : FALSE, nullptr));
   view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
+  switch_off_engine_popovers(view_.get());
 
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
