@@ -116,7 +116,7 @@ describe("the window after its page process dies", () => {
     // Signed in still, from session storage, with the draft in local storage.
     expect(await program.evaluate<boolean>(`return sessionStorage.getItem("quarnhub-auth") !== null && ${sidebar} !== null;`)).toBe(true);
     await clickInPage(buttonNamed(COLLECTION, sidebar));
-    await clickInPage(buttonNamed("Sin título", sidebar));
+    await clickInPage(buttonNamed("GET Sin título", sidebar));
     expect(await program.waitFor<string>(`const field = ${urlField}; return field ? field.value : "";`)).toBe(DRAFT_URL);
     expect(networkProcesses(), "the network process lives on").toEqual([network]);
 
@@ -151,7 +151,7 @@ describe("the window after its page process dies", () => {
     await program.waitFor(noticeShown);
     expect(await program.evaluate<string>("return location.pathname + location.search;")).toBe(route);
     await clickInPage(buttonNamed(COLLECTION, sidebar));
-    await clickInPage(buttonNamed("Sin título", sidebar));
+    await clickInPage(buttonNamed("GET Sin título", sidebar));
     expect(await program.waitFor<string>(`const field = ${urlField}; return field ? field.value : "";`)).toBe(DRAFT_URL);
   });
 });
