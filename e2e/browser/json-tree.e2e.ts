@@ -66,7 +66,7 @@ test("a send that fails after another request was opened is notified, not shown 
   ]);
   await page.getByRole("button", { name: "Enviar" }).click();
   await expect(page.getByRole("button", { name: "Enviando…" })).toBeVisible();
-  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "Eco", exact: true }).click();
+  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: "GET Eco", exact: true }).click();
   await expect(page.getByRole("textbox", { name: "URL", exact: true })).toHaveValue(answers.url(numbers));
   answers.dropHeld();
 

@@ -38,7 +38,7 @@ afterAll(async () => {
 
 /** Opens the stored request and waits until the builder shows its address. */
 async function openRequest(name: string, url: string): Promise<void> {
-  await clickButton(session, name, "Requests");
+  await clickButton(session, `GET ${name}`, "Requests");
   await session.waitFor(`return [...document.querySelectorAll("input")].some((input) => input.value === ${JSON.stringify(url)});`);
 }
 

@@ -104,7 +104,7 @@ export const savingJourneys: Journey<SuiteContext>[] = [
       const { driver, workspace } = context;
       const collectionId = await createCollection(workspace, { name: "Grandes por red" });
       const requestId = await createRequest(workspace, collectionId, { name: "Archivo grande", method: "PUT", url: "http://127.0.0.1:9/grande" });
-      await openInWorkspace(driver, workspace, "Grandes por red", "Archivo grande");
+      await openInWorkspace(driver, workspace, "Grandes por red", "Archivo grande", "PUT");
       const path = `/collections/${collectionId}/requests/${requestId}`;
       const answers = await driver.evaluate<string[]>(OVERSIZED_SAVES_SCRIPT, [path, workspace.session.token, workspace.workspaceId]);
       assert.deepEqual(answers, Array(2).fill(`413 ${TOO_LARGE}`));
@@ -116,7 +116,7 @@ export const savingJourneys: Journey<SuiteContext>[] = [
       const { driver, workspace } = context;
       const collectionId = await createCollection(workspace, { name: "Grandes" });
       await createRequest(workspace, collectionId, { name: "Archivo grande", method: "PUT", url: "http://127.0.0.1:9/grande" });
-      await openInWorkspace(driver, workspace, "Grandes", "Archivo grande");
+      await openInWorkspace(driver, workspace, "Grandes", "Archivo grande", "PUT");
       // 8 MiB of file is over 10 MiB once encoded in Base64.
       const file = join(context.files, "grande.bin");
       writeFileSync(file, Buffer.alloc(8 * 1024 * 1024, 0x5a));

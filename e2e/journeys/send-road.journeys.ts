@@ -19,7 +19,7 @@ async function withRoad(run: (road: SendRoadServer) => Promise<void>): Promise<v
 async function storeAndOpen(context: SuiteContext, collection: string, requests: SeededRequest[]): Promise<void> {
   const collectionId = await createCollection(context.workspace, { name: collection });
   for (const request of requests) await createRequest(context.workspace, collectionId, request);
-  await openInWorkspace(context.driver, context.workspace, collection, requests[0]!.name);
+  await openInWorkspace(context.driver, context.workspace, collection, requests[0]!.name, requests[0]!.method);
 }
 
 async function sendOne(context: SuiteContext, collection: string, request: SeededRequest): Promise<SendOutcome> {
@@ -76,7 +76,7 @@ export const sendRoadJourneys: Journey<SuiteContext>[] = [
         await storeAndOpen(context, "Redirecciones", requests);
         for (const [index, row] of REDIRECTS.entries()) {
           if (index > 0) {
-            await driver.click(requestInTree(row.name));
+            await driver.click(requestInTree(row.name, row.method));
             await driver.waitFor("return document.querySelector('#rb-url')?.value === args[0];", [requests[index]!.url]);
           }
           shownOf(await sendSettled(driver), row.name);
