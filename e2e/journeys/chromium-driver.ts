@@ -1,7 +1,8 @@
 import type { Locator, Page } from "@playwright/test";
 import { FIND_SCRIPT, poll, timedOut, type JourneyDriver, type KeyCombination, type Target } from "./driver";
 
-const WAIT_MS = 15_000;
+// A bound for a loaded machine with 2 cores; a journey waits on states, not on this time.
+const WAIT_MS = 45_000;
 
 /**
  * The journeys' driver over a Playwright page in Chromium: the page's own script finds the target,

@@ -2,7 +2,8 @@ import { answerOpenDialog, clickAt, pointerReachesWindows, pressKeysIn } from ".
 import type { WebDriverSession } from "../desktop/webdriver-client";
 import { CENTRE_SCRIPT, FIND_SCRIPT, poll, timedOut, type JourneyDriver, type KeyCombination, type Target } from "./driver";
 
-const WAIT_MS = 15_000;
+// A bound for a loaded machine with 2 cores; a journey waits on states, not on this time.
+const WAIT_MS = 45_000;
 const ORIGIN = "app://localhost";
 
 /** The title of the program's window, by which the keyboard finds it. */
