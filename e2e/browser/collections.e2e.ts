@@ -122,15 +122,17 @@ test("an edited stored request opens from its edit buffer after a reload", async
   await expect(url).toHaveValue("http://{{host}}/editado");
 });
 
-test("a newcomer's first collection takes its first request with Guardar, and Ctrl+S saves it again, without leaving the page", async ({ page }) => {
-  const workspace = await signUpWithWorkspace(apiBaseUrl());
-  const storedUrls = async () => {
-    const { collections } = (await workspaceApi(workspace, "GET", "/collections")) as { collections: { id: string }[] };
-    const [collection] = collections;
-    if (!collection) return [];
-    const { requests } = (await workspaceApi(workspace, "GET", `/collections/${collection.id}/requests`)) as { requests: { url: string }[] };
-    return requests.map((request) => request.url);
-  };
+/** The URLs stored in the workspace's first collection, in order. */
+async function storedUrls(workspace: SeededWorkspace): Promise<string[]> {
+  const { collections } = (await workspaceApi(workspace, "GET", "/collections")) as { collections: { id: string }[] };
+  const [collection] = collections;
+  if (!collection) return [];
+  const { requests } = (await workspaceApi(workspace, "GET", `/collections/${collection.id}/requests`)) as { requests: { url: string }[] };
+  return requests.map((request) => request.url);
+}
+
+/** A newcomer's road: the first collection made in the navigation, its first request typed and saved with Guardar. */
+async function saveFirstRequest(page: Page, workspace: SeededWorkspace, url: string): Promise<void> {
   const tree = page.getByRole("navigation", { name: "Navegación del workspace" });
   await openWorkspace(page, workspace);
   await expect(tree.getByText("Sin colecciones")).toBeVisible();
@@ -141,17 +143,46 @@ test("a newcomer's first collection takes its first request with Guardar, and Ct
   const row = tree.getByRole("list", { name: "Colecciones" }).locator(":scope > li").filter({ has: page.getByRole("button", { name: "Primera", exact: true }) });
   await row.getByRole("button", { name: "Crear nuevo request en esta colección" }).click();
 
-  const url = page.locator("#rb-url");
-  await url.fill("https://api.test/primera");
+  await page.locator("#rb-url").fill(url);
   const save = page.getByRole("button", { name: "Guardar", exact: true }).first();
   await expect(save).toBeEnabled();
   await save.click();
   await page.getByRole("region", { name: "Guardar Request" }).getByRole("button", { name: "Guardar", exact: true }).click();
   await expect(page.getByText("Request guardado", { exact: true })).toBeVisible();
-  await expect.poll(storedUrls).toEqual(["https://api.test/primera"]);
+}
 
-  await url.fill("https://api.test/primera/v2");
+test("a newcomer's first collection takes its first request with Guardar, and Ctrl+S saves it again, without leaving the page", async ({ page }) => {
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  await saveFirstRequest(page, workspace, "https://api.test/primera");
+  await expect.poll(() => storedUrls(workspace)).toEqual(["https://api.test/primera"]);
+
+  await page.locator("#rb-url").fill("https://api.test/primera/v2");
   await page.keyboard.press("Control+s");
   await expect(page.getByText("Request actualizado", { exact: true })).toBeVisible();
-  await expect.poll(storedUrls).toEqual(["https://api.test/primera/v2"]);
+  await expect.poll(() => storedUrls(workspace)).toEqual(["https://api.test/primera/v2"]);
+});
+
+test("what is typed right after a first save, while the page fetches the new request again, stays in the editor and is what Ctrl+S saves", async ({ page }) => {
+  const workspace = await signUpWithWorkspace(apiBaseUrl());
+  // The fetch of the new request waits until the user has typed, as it does on a slow network.
+  let typed = () => {};
+  const typing = new Promise<void>((resolve) => (typed = resolve));
+  await page.route(/\/collections\/[^/]+\/requests\/[^/?]+$/, async (route) => {
+    if (route.request().method() === "GET") await typing;
+    await route.continue();
+  });
+  await saveFirstRequest(page, workspace, "https://api.test/primera");
+
+  const url = page.locator("#rb-url");
+  await url.press("End");
+  await url.pressSequentially("/v2");
+  await expect(url).toHaveValue("https://api.test/primera/v2");
+  const fetched = page.waitForResponse((response) => response.request().method() === "GET" && /\/requests\/[^/?]+$/.test(response.url()));
+  typed();
+  await fetched;
+  await expect(url).toHaveValue("https://api.test/primera/v2");
+
+  await page.keyboard.press("Control+s");
+  await expect(page.getByText("Request actualizado", { exact: true })).toBeVisible();
+  await expect.poll(() => storedUrls(workspace)).toEqual(["https://api.test/primera/v2"]);
 });

@@ -26,6 +26,13 @@ export interface ChangeCheckResult {
   buffer?: RequestBufferInput;
 }
 
+/** Whether the editor holds edits that the stored request does not have. */
+export function editorDiffersFromStored(state: EditorState, storedRequest: StoredRequest, body = buildComparableBody(state) ?? emptyBody()): boolean {
+  const title = state.titleText.trim();
+  const name = title === "" ? (storedRequest.name ?? "").trim() : title;
+  return canonicalJson(normalizeEditorRequest(state, name, body)) !== canonicalJson(normalizeStoredRequest(storedRequest));
+}
+
 /** The flags of the open request or draft; nothing for an editor that holds neither. */
 export function checkEditorChanges(inputs: ChangeCheckInputs): ChangeCheckResult | null {
   const { state, storedRequest } = inputs;
@@ -39,10 +46,7 @@ export function checkEditorChanges(inputs: ChangeCheckInputs): ChangeCheckResult
     return { key: `draft:${inputs.draftSessionId}`, dirty: editor !== canonicalJson(EMPTY_COMPARABLE_REQUEST), missingUrl };
   }
 
-  const title = state.titleText.trim();
-  const name = title === "" ? (storedRequest.name ?? "").trim() : title;
-  const editor = canonicalJson(normalizeEditorRequest(state, name, body));
-  const dirty = editor !== canonicalJson(normalizeStoredRequest(storedRequest));
+  const dirty = editorDiffersFromStored(state, storedRequest, body);
   const result: ChangeCheckResult = { key: storedRequest.id, dirty, missingUrl };
   const collectionId = inputs.navSelectedCollectionId ?? storedRequest.collectionId;
   if (inputs.workspaceId && collectionId) {

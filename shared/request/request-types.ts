@@ -61,6 +61,8 @@ export interface SavedRequestEvent {
   requestId: string;
   workspaceId: string;
   mode: SavedRequestMode;
+  /** The request as the back end stored it, when its answer carried it whole. */
+  stored?: StoredRequest;
 }
 
 export function emptyBody(): RequestBody {

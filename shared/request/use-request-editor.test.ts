@@ -109,6 +109,27 @@ describe("the change check of a stored request", () => {
   });
 });
 
+describe("a new copy of the open request", () => {
+  it.each([
+    { case: "keeps an edit made in the same turn, before the change check ran", edit: true, url: "https://x.test/typed" },
+    { case: "loads the copy's content when nothing was edited", edit: false, url: "https://x.test/saved" },
+  ])("$case", ({ edit, url }) => {
+    const { result, rerender } = renderHook((inputs: RequestEditorInputs) => useRequestEditor(inputs), {
+      initialProps: storedInputs(stored()),
+    });
+    runTimers();
+    const firstGeneration = result.current.loadGeneration;
+    act(() => {
+      if (edit) result.current.update({ url: "https://x.test/typed" });
+      rerender(storedInputs(stored({ url: "https://x.test/saved" })));
+    });
+    expect(result.current.state.url).toBe(url);
+    expect(result.current.loadGeneration).toBe(firstGeneration + 1);
+    runTimers();
+    expect(useRequestDraftsStore.getState().getRequestBuffer(REQUEST_ID)).toMatchObject({ pendingEdits: edit, snapshot: { url } });
+  });
+});
+
 describe("the change check and writes of a draft", () => {
   beforeEach(() => useRequestDraftsStore.getState().createDraft("d1", "w1", COLLECTION_ID));
 

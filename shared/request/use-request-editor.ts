@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import type { EditorSnapshot } from "@/shared/stores/editor-snapshot";
 import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
-import { checkEditorChanges } from "./change-check";
+import { checkEditorChanges, editorDiffersFromStored } from "./change-check";
 import { freshEditorState, type EditorState } from "./editor-state";
 import { loadEditorState, type EditorLoadInputs } from "./load-editor-state";
 import type { StoredRequest } from "./request-types";
@@ -42,6 +42,18 @@ const sameSource = (a: EditorLoadInputs, b: EditorLoadInputs) =>
   a.loadedRequest === b.loadedRequest && a.emptyDraftInitial === b.emptyDraftInitial && a.draftSessionId === b.draftSessionId;
 
 /**
+ * A new copy of the open request (after a save, or any fetch) arrives while the editor holds
+ * edits that the previous copy lacks. The change check may not have put them in the edit
+ * buffer yet (it runs a turn later), so the editor keeps them itself; otherwise the keystrokes
+ * made while a save's answer was on its way would be replaced by what was saved.
+ */
+function keepsTypedEdits(previous: LoadedEditor, next: EditorLoadInputs): boolean {
+  const before = previous.source.loadedRequest;
+  const after = next.loadedRequest;
+  return before !== null && after !== null && before.id === after.id && editorDiffersFromStored(previous.state, before);
+}
+
+/**
  * The request builder's editor state with its upkeep: the load when the open request or draft
  * changes (every new request object counts), the editor context, the draft write and the
  * change check with its flags and edit buffer.
@@ -58,7 +70,8 @@ export function useRequestEditor(inputs: RequestEditorInputs): RequestEditor {
   // Loading during render means the editor never shows the new inputs with the old state.
   let current = editor;
   if (!sameSource(editor.source, source)) {
-    current = { source, state: loadEditorState(source, editor.state, loadSources()), generation: editor.generation + 1 };
+    const state = keepsTypedEdits(editor, source) ? editor.state : loadEditorState(source, editor.state, loadSources());
+    current = { source, state, generation: editor.generation + 1 };
     setEditor(current);
   }
   const { state } = current;

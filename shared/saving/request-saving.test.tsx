@@ -146,7 +146,15 @@ describe("the single save", () => {
     expect(screen.getByLabelText("Nombre")).toHaveValue("Users");
     await user.click(panelButton("Actualizar"));
 
-    await waitFor(() => expect(onSavedRequest).toHaveBeenCalledWith({ collectionId: "c1", requestId: "r1", workspaceId: "w1", mode: "updated" }));
+    await waitFor(() =>
+      expect(onSavedRequest).toHaveBeenCalledWith({
+        collectionId: "c1",
+        requestId: "r1",
+        workspaceId: "w1",
+        mode: "updated",
+        stored: expect.objectContaining({ id: "r1", collectionId: "c1" }),
+      }),
+    );
     expect(sent()).toEqual({
       name: "Users",
       method: "POST",
@@ -177,7 +185,15 @@ describe("the single save", () => {
     await user.selectOptions(screen.getByLabelText("Colección"), "c2");
     await user.click(panelButton("Guardar copia"));
 
-    await waitFor(() => expect(onSavedRequest).toHaveBeenCalledWith({ collectionId: "c2", requestId: "n1", workspaceId: "w1", mode: "copied" }));
+    await waitFor(() =>
+      expect(onSavedRequest).toHaveBeenCalledWith({
+        collectionId: "c2",
+        requestId: "n1",
+        workspaceId: "w1",
+        mode: "copied",
+        stored: expect.objectContaining({ id: "n1", collectionId: "c2" }),
+      }),
+    );
     expect(sent()).toMatchObject({ name: "Users (copia)", environmentId: "e2" });
     expect(success).toHaveBeenCalledWith("Copia guardada");
   });

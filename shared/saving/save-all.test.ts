@@ -155,6 +155,30 @@ describe("saveAll", () => {
     expect(useRequestDraftsStore.getState().drafts).toEqual([]);
   });
 
+  it("shows the open draft as the request it became, and keeps what was typed into it while the run was on its way", async () => {
+    useWorkspaceNavStore.getState().startNewRequestDraft("w1", "c1");
+    const draftId = useWorkspaceNavStore.getState().activeDraftId!;
+    useRequestDraftsStore.getState().updateDraftSnapshot(draftId, snapshot({ url: "https://open.test", draftTitle: "Abierto" }));
+    const record = { id: "n1", collectionId: "c1", name: "Abierto", method: "GET", url: "https://open.test", headers: [], queryParams: [] };
+    backend.on("POST /collections/c1/requests", () => {
+      // A keystroke after the run read the draft, still waiting for its write when the answer comes.
+      const queue = new DraftWriteQueue((id, typed) => useRequestDraftsStore.getState().updateDraftSnapshot(id, typed));
+      queue.schedule(draftId, snapshot({ url: "https://open.test/v2", draftTitle: "Abierto" }));
+      return jsonResponse({ request: record }, 201);
+    });
+    const opened = vi.fn();
+
+    expect(await saveAll(undefined, opened)).toEqual({ saved: 1 });
+
+    expect(sentBody(backend, "POST /collections/c1/requests")).toMatchObject({ url: "https://open.test" });
+    expect(opened).toHaveBeenCalledWith(expect.objectContaining({ id: "n1", url: "https://open.test" }));
+    expect(useRequestDraftsStore.getState().getRequestBuffer("n1")).toMatchObject({
+      pendingEdits: true,
+      collectionId: "c1",
+      snapshot: { url: "https://open.test/v2", draftTitle: "Abierto" },
+    });
+  });
+
   it("keeps the selection when the saved draft is not the one in the editor", async () => {
     useWorkspaceNavStore.getState().selectSidebarRequest("w1", "c1", "r9");
     addDraft("d1", { url: "https://c.test" });

@@ -1,6 +1,8 @@
 import { toast } from "sonner";
 import { flushDraftWrites } from "@/shared/request/draft-write-queue";
-import { isBlank } from "@/shared/request/json-values";
+import { isBlank, isJsonObject } from "@/shared/request/json-values";
+import { readStoredRequest } from "@/shared/request/read-stored-request";
+import type { StoredRequest } from "@/shared/request/request-types";
 import { snapshotToPayload } from "@/shared/request/snapshot-payload";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
@@ -10,12 +12,16 @@ import type { SaveAllOptions } from "@/ui/save-all-registry";
 import { reactToMissingData } from "@/shared/collections/sync-reaction";
 import { answeredRequest, createRequest, updateRequest, type RequestCallAnswer } from "./request-calls";
 import { clearEditorFlags } from "./clear-editor-flags";
+import { keepEditsMadeWhileSaving } from "./keep-edits-made-while-saving";
 import { beginSaveAllRun, endSaveAllRun } from "./save-notices";
 
 export interface SaveAllResult {
   /** How many requests reached the back end; above 0 the open request is fetched again. */
   saved: number;
 }
+
+/** Shows the request that the open draft became, at the moment the editor moves to it. */
+export type OpenSavedRequest = (request: StoredRequest) => void;
 
 export const ALL_SAVED = "✅ Todos los cambios se guardaron correctamente.";
 export const SAVE_ALL_FAILED = "Error al guardar. Inténtalo de nuevo.";
@@ -33,13 +39,13 @@ interface ItemOutcome {
 async function settle(
   key: string,
   call: () => Promise<RequestCallAnswer>,
-  applySaved: (requestId: string) => void,
+  applySaved: (requestId: string, answerBody: unknown) => void,
 ): Promise<ItemOutcome> {
   inFlight.add(key);
   try {
     const answer = await call();
     const requestId = answer.ok ? answeredRequest(answer.body).id : undefined;
-    if (requestId) applySaved(requestId);
+    if (requestId) applySaved(requestId, answer.body);
     return { saved: requestId !== undefined, notFound: answer.status === 404 };
   } catch {
     return { saved: false, notFound: false };
@@ -60,19 +66,28 @@ function saveBuffer(token: string, buffer: RequestBuffer): Promise<ItemOutcome> 
   );
 }
 
-function saveDraft(token: string, draft: RequestDraft): Promise<ItemOutcome> {
+function saveDraft(token: string, draft: RequestDraft, openSaved?: OpenSavedRequest): Promise<ItemOutcome> {
   const scope = { token, workspaceId: draft.workspaceId };
+  const payload = snapshotToPayload(draft.snapshot);
   return settle(
     `draft:${draft.id}`,
-    () => createRequest(scope, draft.collectionId, snapshotToPayload(draft.snapshot)),
-    (requestId) => {
+    () => createRequest(scope, draft.collectionId, payload),
+    (requestId, answerBody) => {
       clearEditorFlags(`draft:${draft.id}`);
       clearEditorFlags(requestId);
+      flushDraftWrites();
+      const typed = useRequestDraftsStore.getState().getDraft(draft.id)?.snapshot;
+      const stored = isJsonObject(answerBody) ? readStoredRequest(answerBody.request) : null;
+      if (typed) {
+        const name = stored?.name ?? payload.name;
+        keepEditsMadeWhileSaving({ sent: draft.snapshot, now: typed, stored: { workspaceId: draft.workspaceId, collectionId: draft.collectionId, requestId, name } });
+      }
       // The editor on this draft moves to the stored request, as after a single save: left on
       // the draft, its next save would create the same request a second time.
       const nav = useWorkspaceNavStore.getState();
       if (nav.requestDraftMode && nav.activeDraftId === draft.id) {
         nav.selectSidebarRequest(draft.workspaceId, draft.collectionId, requestId);
+        if (stored?.id === requestId) openSaved?.(stored);
       }
       useRequestDraftsStore.getState().removeDraft(draft.id);
     },
@@ -103,7 +118,7 @@ function refreshSidebars(saved: { workspaceId: string; collectionId: string }[])
   for (const [workspaceId, collections] of byWorkspace) nav.refreshSidebarRequestsBulk(workspaceId, [...collections]);
 }
 
-async function runSaveAll(token: string): Promise<number> {
+async function runSaveAll(token: string, openSaved?: OpenSavedRequest): Promise<number> {
   // The open draft's last keystrokes may still wait for their write: save what the user sees.
   flushDraftWrites();
   const store = useRequestDraftsStore.getState();
@@ -129,7 +144,7 @@ async function runSaveAll(token: string): Promise<number> {
   }
 
   const bufferOutcomes = await Promise.all(buffersToSave.map((buffer) => saveBuffer(token, buffer)));
-  const draftOutcomes = await Promise.all(draftsToSave.map((draft) => saveDraft(token, draft)));
+  const draftOutcomes = await Promise.all(draftsToSave.map((draft) => saveDraft(token, draft, openSaved)));
   const outcomes = [...bufferOutcomes, ...draftOutcomes];
   if (outcomes.some((outcome) => outcome.notFound)) reactToMissingData();
 
@@ -157,13 +172,13 @@ async function runSaveAll(token: string): Promise<number> {
  * Saves every draft and every edited buffer of every workspace, each with its own workspace,
  * and reports one summary. Never rejects.
  */
-export async function saveAll(options?: SaveAllOptions): Promise<SaveAllResult> {
+export async function saveAll(options?: SaveAllOptions, openSaved?: OpenSavedRequest): Promise<SaveAllResult> {
   const token = useAuthSessionStore.getState().token;
   if (!token) return { saved: 0 };
   beginSaveAllRun();
   const progress = options?.showProgressToast ? toast.loading("Guardando todos los cambios…") : undefined;
   try {
-    return { saved: await runSaveAll(token) };
+    return { saved: await runSaveAll(token, openSaved) };
   } catch {
     toast.error(SAVE_ALL_FAILED);
     return { saved: 0 };

@@ -1,5 +1,7 @@
 import { apiErrorText } from "@/shared/api/read-json-body";
 import { editorAuth } from "@/shared/request/change-compare";
+import { isJsonObject } from "@/shared/request/json-values";
+import { readStoredRequest } from "@/shared/request/read-stored-request";
 import { buildComparableBody } from "@/shared/request/request-body";
 import type { RequestPayload, SavedRequestEvent, SavedRequestMode } from "@/shared/request/request-types";
 import { rowsToStored } from "@/shared/request/rows";
@@ -89,7 +91,10 @@ export async function saveEditorRequest(context: BuilderSaveContext, target: Sav
       clearEditorFlags(`draft:${context.draftSessionId}`);
     }
     useEditorStatusStore.getState().bumpSidebarIndicatorNonce();
-    return { collectionId, requestId, workspaceId, mode };
+    const event: SavedRequestEvent = { collectionId, requestId, workspaceId, mode };
+    const stored = isJsonObject(answer.body) ? readStoredRequest(answer.body.request) : null;
+    if (stored?.id === requestId) event.stored = stored;
+    return event;
   } catch (failure) {
     singleSaveNotice.error(failureText(failure, SAVE_FAILED));
     return null;

@@ -1,9 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { SavedRequestEvent } from "@/shared/request/request-types";
 import { UNTITLED_REQUEST_NAME } from "@/shared/request/snapshot-payload";
+import { editorSnapshot } from "@/shared/request/to-snapshot";
 import type { RequestEditor } from "@/shared/request/use-request-editor";
 import { renameEditorRequest } from "./rename-request";
 import { isSameRequest, type BuilderSaveContext, type SaveMode } from "./save-context";
+import { keepEditsMadeWhileSaving } from "./keep-edits-made-while-saving";
 import { saveEditorRequest } from "./save-request";
 import { isSaveShortcut } from "./save-shortcut";
 
@@ -116,12 +118,22 @@ export function useRequestSaving(inputs: RequestSavingInputs): RequestSaving {
     busy.current.saving = true;
     setSaving(true);
     try {
+      const name = overrides.name ?? now.panelName;
       const event = await saveEditorRequest(now.context, {
         collectionId: overrides.collectionId ?? now.panelTarget,
-        name: overrides.name ?? now.panelName,
+        name,
         mode: now.saveMode,
       });
       if (!event) return;
+      const after = latest.current.context;
+      const stillOnDraft = now.context.draftSessionId !== null && after.draftSessionId === now.context.draftSessionId && !after.loadedRequest;
+      if (event.mode !== "updated" && !now.context.loadedRequest && stillOnDraft) {
+        keepEditsMadeWhileSaving({
+          sent: editorSnapshot(now.context.state, false),
+          now: editorSnapshot(after.state, false),
+          stored: { ...event, name: event.stored?.name ?? name.trim() },
+        });
+      }
       setPanelOpen(false);
       setPanelName("");
       setSaveMode("normal");

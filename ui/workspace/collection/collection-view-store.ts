@@ -274,7 +274,12 @@ export function createCollectionViewStore() {
         const nav = useWorkspaceNavStore.getState();
         const createsRequest = event.mode === "created" || event.mode === "copied";
         if (createsRequest && nav.activeDraftId) useRequestDraftsStore.getState().removeDraft(nav.activeDraftId);
-        if (createsRequest) nav.selectSidebarRequest(event.workspaceId, event.collectionId, event.requestId);
+        if (createsRequest) {
+          nav.selectSidebarRequest(event.workspaceId, event.collectionId, event.requestId);
+          // Shown at once, as saved: until the fetch below answers, the editor would otherwise
+          // hold the defaults (or the request copied from), and what is typed there would be lost.
+          if (event.stored) set({ openRequest: event.stored });
+        }
         get().reloadOpenRequest();
         useWorkspaceNavStore.getState().refreshSidebarRequests(event.workspaceId, event.collectionId);
         useEditorStatusStore.getState().bumpSidebarIndicatorNonce();

@@ -157,6 +157,55 @@ describe("save-all from the view", () => {
     expect(backend.routes()).toContain("PATCH /collections/c1/requests/r1");
   });
 
+  /** A reply that waits until the test lets it go. */
+  const heldReply = (body: unknown, status = 200) => {
+    let release = () => {};
+    const answered = new Promise<void>((resolve) => (release = resolve));
+    return { reply: async () => (await answered, jsonResponse(body, status)), release };
+  };
+
+  const savedRecord = {
+    id: "r9",
+    collectionId: "c1",
+    name: "Sin título",
+    method: "GET",
+    url: "https://api.test/primera",
+    headers: [],
+    queryParams: [],
+    body: { mode: "none", content: "", meta: {} },
+    auth: { type: "none", config: {} },
+  };
+
+  it.each([
+    ["while the save is on its way", "save"],
+    ["after the save, while the new request is fetched", "fetch"],
+  ] as const)("keeps what is typed into a draft's first save %s", async (_when, typedDuring) => {
+    const create = heldReply({ request: savedRecord }, 201);
+    const fetchSaved = heldReply({ request: savedRecord });
+    backend.on("POST /collections/c1/requests", create.reply);
+    backend.on("GET /collections/c1/requests/r9", fetchSaved.reply);
+    const { user } = await openWorkspace("c1");
+    await user.click(await screen.findByRole("button", { name: "➕ Crear nuevo Request" }));
+    const url = screen.getByLabelText("URL");
+    await user.clear(url);
+    await user.type(url, "https://api.test/primera");
+    await user.click(screen.getByRole("button", { name: "Guardar" }));
+    await user.click(within(screen.getByRole("region", { name: "Guardar Request" })).getByRole("button", { name: "Guardar" }));
+    await waitFor(() => expect(backend.routes()).toContain("POST /collections/c1/requests"));
+
+    if (typedDuring === "save") await user.type(screen.getByLabelText("URL"), "/v2");
+    create.release();
+    await waitFor(() => expect(useWorkspaceNavStore.getState().selectedRequestId).toBe("r9"));
+    if (typedDuring === "fetch") await user.type(screen.getByLabelText("URL"), "/v2");
+    fetchSaved.release();
+    await waitFor(() => expect(backend.routes()).toContain("GET /collections/c1/requests/r9"));
+    await act(() => new Promise((resolve) => setTimeout(resolve, 10)));
+
+    expect(screen.getByLabelText("URL")).toHaveValue("https://api.test/primera/v2");
+    await waitFor(() => expect(useRequestDraftsStore.getState().getRequestBuffer("r9")).toMatchObject({ pendingEdits: true }));
+    expect(useRequestDraftsStore.getState().getRequestBuffer("r9")?.snapshot.url).toBe("https://api.test/primera/v2");
+  });
+
   it("leaves the save-all slot empty once the view is gone", async () => {
     const { unmount } = await openWorkspace(null);
     unmount();
