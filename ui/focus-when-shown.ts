@@ -9,6 +9,12 @@ export function focusKey(key: string): { [FOCUS_KEY]: string } {
 /** How long an action waits for the element it hands the focus to: its list may still be reloading. */
 const WAIT_MS = 5_000;
 
+/** Whether the focus has fallen to the page: nothing holds it, as after the focused element went away or was switched off. */
+export function focusFellToPage(): boolean {
+  const active = document.activeElement;
+  return active === null || active === document.body;
+}
+
 const keyedElement = (key: string) => document.querySelector<HTMLElement>(`[${FOCUS_KEY}="${CSS.escape(key)}"]`);
 
 /**
@@ -18,10 +24,7 @@ const keyedElement = (key: string) => document.querySelector<HTMLElement>(`[${FO
  */
 export function focusWhenShown(key: string): void {
   const startedOn = document.activeElement;
-  const focusIsFree = () => {
-    const active = document.activeElement;
-    return active === null || active === document.body || active === startedOn || !startedOn?.isConnected;
-  };
+  const focusIsFree = () => focusFellToPage() || document.activeElement === startedOn || !startedOn?.isConnected;
   const tryFocus = (): boolean => {
     const element = keyedElement(key);
     if (!element) return false;

@@ -2,7 +2,8 @@ import { apiFetch } from "@/shared/api/api-fetch";
 import { utf8ByteLength } from "@/shared/http/byte-size";
 import { readJsonBody } from "@/shared/api/read-json-body";
 import { isJsonObject } from "@/shared/request/json-values";
-import type { RequestPayload } from "@/shared/request/request-types";
+import { readStoredRequest } from "@/shared/request/read-stored-request";
+import type { RequestPayload, StoredRequest } from "@/shared/request/request-types";
 
 export interface CallScope {
   token: string;
@@ -52,6 +53,11 @@ export function updateRequest(
   payload: RequestPayload | { name: string },
 ): Promise<RequestCallAnswer> {
   return sendJson(requestPath(collectionId, requestId), "PATCH", scope, payload);
+}
+
+/** The `request` record of an answer whole, or null when it lacks its id or collection id. */
+export function answeredStoredRequest(body: unknown): StoredRequest | null {
+  return isJsonObject(body) ? readStoredRequest(body.request) : null;
 }
 
 /** The `request` record of an answer, with the fields the saves read. */

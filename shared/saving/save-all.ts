@@ -1,7 +1,6 @@
 import { toast } from "sonner";
 import { flushDraftWrites } from "@/shared/request/draft-write-queue";
-import { isBlank, isJsonObject } from "@/shared/request/json-values";
-import { readStoredRequest } from "@/shared/request/read-stored-request";
+import { isBlank } from "@/shared/request/json-values";
 import type { StoredRequest } from "@/shared/request/request-types";
 import { snapshotToPayload } from "@/shared/request/snapshot-payload";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
@@ -10,7 +9,7 @@ import { useRequestDraftsStore, type RequestBuffer, type RequestDraft } from "@/
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import type { SaveAllOptions } from "@/ui/save-all-registry";
 import { reactToMissingData } from "@/shared/collections/sync-reaction";
-import { answeredRequest, createRequest, updateRequest, type RequestCallAnswer } from "./request-calls";
+import { answeredRequest, answeredStoredRequest, createRequest, updateRequest, type RequestCallAnswer } from "./request-calls";
 import { clearEditorFlags } from "./clear-editor-flags";
 import { keepEditsMadeWhileSaving } from "./keep-edits-made-while-saving";
 import { beginSaveAllRun, endSaveAllRun } from "./save-notices";
@@ -77,7 +76,7 @@ function saveDraft(token: string, draft: RequestDraft, openSaved?: OpenSavedRequ
       clearEditorFlags(requestId);
       flushDraftWrites();
       const typed = useRequestDraftsStore.getState().getDraft(draft.id)?.snapshot;
-      const stored = isJsonObject(answerBody) ? readStoredRequest(answerBody.request) : null;
+      const stored = answeredStoredRequest(answerBody);
       if (typed) {
         const name = stored?.name ?? payload.name;
         keepEditsMadeWhileSaving({ sent: draft.snapshot, now: typed, stored: { workspaceId: draft.workspaceId, collectionId: draft.collectionId, requestId, name } });

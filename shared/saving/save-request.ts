@@ -1,14 +1,12 @@
 import { apiErrorText } from "@/shared/api/read-json-body";
 import { editorAuth } from "@/shared/request/change-compare";
-import { isJsonObject } from "@/shared/request/json-values";
-import { readStoredRequest } from "@/shared/request/read-stored-request";
 import { buildComparableBody } from "@/shared/request/request-body";
 import type { RequestPayload, SavedRequestEvent, SavedRequestMode } from "@/shared/request/request-types";
 import { rowsToStored } from "@/shared/request/rows";
 import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { reactToMissingData } from "@/shared/collections/sync-reaction";
-import { answeredRequest, createRequest, updateRequest } from "./request-calls";
+import { answeredRequest, answeredStoredRequest, createRequest, updateRequest } from "./request-calls";
 import { clearEditorFlags } from "./clear-editor-flags";
 import { isSameRequest, type BuilderSaveContext, type SaveMode } from "./save-context";
 import { failureText, singleSaveNotice } from "./save-notices";
@@ -92,7 +90,7 @@ export async function saveEditorRequest(context: BuilderSaveContext, target: Sav
     }
     useEditorStatusStore.getState().bumpSidebarIndicatorNonce();
     const event: SavedRequestEvent = { collectionId, requestId, workspaceId, mode };
-    const stored = isJsonObject(answer.body) ? readStoredRequest(answer.body.request) : null;
+    const stored = answeredStoredRequest(answer.body);
     if (stored?.id === requestId) event.stored = stored;
     return event;
   } catch (failure) {

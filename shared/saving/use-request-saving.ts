@@ -125,9 +125,10 @@ export function useRequestSaving(inputs: RequestSavingInputs): RequestSaving {
         mode: now.saveMode,
       });
       if (!event) return;
+      // A draft saves only as a new request; the editor may have moved on meanwhile.
       const after = latest.current.context;
-      const stillOnDraft = now.context.draftSessionId !== null && after.draftSessionId === now.context.draftSessionId && !after.loadedRequest;
-      if (event.mode !== "updated" && !now.context.loadedRequest && stillOnDraft) {
+      const savedDraft = now.context.draftSessionId !== null && !now.context.loadedRequest;
+      if (savedDraft && after.draftSessionId === now.context.draftSessionId && !after.loadedRequest) {
         keepEditsMadeWhileSaving({
           sent: editorSnapshot(now.context.state, false),
           now: editorSnapshot(after.state, false),

@@ -8,6 +8,7 @@ import {
   type ContextSubmenu,
 } from "@/shared/stores/context-menu-store";
 import { cn } from "@/ui/cn";
+import { focusFellToPage } from "@/ui/focus-when-shown";
 import { focusEntry, menuEntries, stepThroughMenu } from "@/ui/menu-focus";
 import { placeMenu } from "./menu-placement";
 
@@ -156,8 +157,7 @@ function OpenMenu({ x, y, items, closeMenu }: { x: number; y: number; items: Con
   useLayoutEffect(() => {
     const box = boxRef.current;
     return () => {
-      const active = document.activeElement;
-      const lost = active === null || active === document.body || box?.contains(active) === true;
+      const lost = focusFellToPage() || box?.contains(document.activeElement) === true;
       if (lost && opener?.isConnected) opener.focus({ preventScroll: true });
     };
   }, [opener]);

@@ -55,6 +55,12 @@ export interface CollectionViewActions {
   saveEnvironments(): Promise<void>;
   deleteCollection(): Promise<void>;
   onRequestSaved(event: SavedRequestEvent): Promise<void>;
+  /**
+   * Shows the request that a save made of the open draft, as the back end answered it: until the
+   * fetch that follows answers, the editor would otherwise hold the defaults (or the request copied
+   * from), and what is typed there would be lost.
+   */
+  showSavedRequest(request: StoredRequest): void;
   reloadOpenRequest(): void;
   setBaseVariablesText(text: string): void;
   updateEnvironmentRow(clientKey: string, change: Partial<Pick<EnvironmentEditorRow, "name" | "variablesJson">>): void;
@@ -276,9 +282,7 @@ export function createCollectionViewStore() {
         if (createsRequest && nav.activeDraftId) useRequestDraftsStore.getState().removeDraft(nav.activeDraftId);
         if (createsRequest) {
           nav.selectSidebarRequest(event.workspaceId, event.collectionId, event.requestId);
-          // Shown at once, as saved: until the fetch below answers, the editor would otherwise
-          // hold the defaults (or the request copied from), and what is typed there would be lost.
-          if (event.stored) set({ openRequest: event.stored });
+          if (event.stored) get().showSavedRequest(event.stored);
         }
         get().reloadOpenRequest();
         useWorkspaceNavStore.getState().refreshSidebarRequests(event.workspaceId, event.collectionId);
@@ -286,6 +290,7 @@ export function createCollectionViewStore() {
         if (useWorkspaceNavStore.getState().selectedCollectionId === event.collectionId) await get().loadCollection();
       },
 
+      showSavedRequest: (request) => set({ openRequest: request }),
       reloadOpenRequest: () => set((state) => ({ requestReloadCounter: state.requestReloadCounter + 1 })),
       setBaseVariablesText: (text) => set({ baseVariablesText: text }),
       updateEnvironmentRow: (clientKey, change) =>

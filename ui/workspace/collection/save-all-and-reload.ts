@@ -7,6 +7,6 @@ import type { CollectionViewStoreApi } from "./collection-view-store";
  * moment it is selected, and when anything reached the back end the open request is fetched again.
  */
 export async function saveAllAndReload(store: CollectionViewStoreApi, options?: SaveAllOptions): Promise<void> {
-  const { saved } = await saveAll(options, (request) => store.setState({ openRequest: request }));
+  const { saved } = await saveAll(options, store.getState().showSavedRequest);
   if (saved > 0) store.getState().reloadOpenRequest();
 }

@@ -1,5 +1,6 @@
 import { Loader2 } from "lucide-react";
 import { useEffect, useRef } from "react";
+import { focusFellToPage } from "@/ui/focus-when-shown";
 import { Input } from "@/ui/input";
 
 export interface TitleRowProps {
@@ -42,8 +43,7 @@ export function TitleRow(props: TitleRowProps) {
   // Enter or Escape ends the editing with the focus in a field that goes away: the title takes it.
   // A blur to elsewhere leaves the focus where the user put it.
   useEffect(() => {
-    const active = document.activeElement;
-    if (wasEditing.current && !editing && (active === null || active === document.body)) titleButton.current?.focus();
+    if (wasEditing.current && !editing && focusFellToPage()) titleButton.current?.focus();
     wasEditing.current = editing;
   }, [editing]);
 

@@ -1,6 +1,7 @@
 import { Loader2, Send } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { Button } from "@/ui/button";
+import { focusFellToPage } from "@/ui/focus-when-shown";
 
 /**
  * "Enviar": off while sending and while the resolved URL is blank. Switched off under the focus, it
@@ -14,8 +15,7 @@ export function SendButton({ sending, resolvedUrl, onSend }: { sending: boolean;
   useEffect(() => {
     if (disabled || !pressedWithFocus.current) return;
     pressedWithFocus.current = false;
-    const active = document.activeElement;
-    if (active === null || active === document.body) button.current?.focus();
+    if (focusFellToPage()) button.current?.focus();
   }, [disabled]);
 
   return (

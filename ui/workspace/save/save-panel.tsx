@@ -2,7 +2,7 @@ import { Loader2 } from "lucide-react";
 import { useRef } from "react";
 import { Button } from "@/ui/button";
 import { Input } from "@/ui/input";
-import { focusWhenShown } from "@/ui/focus-when-shown";
+import { focusFellToPage, focusWhenShown } from "@/ui/focus-when-shown";
 import { Label } from "@/ui/label";
 import { SAVE_BUTTON_FOCUS_KEY } from "./save-split-button";
 import type { CollectionOption, RequestSaving } from "@/shared/saving/use-request-saving";
@@ -25,10 +25,8 @@ export function SavePanel({ saving, collectionOptions }: SavePanelProps) {
   // button when the panel stays (a failed save), else to "Guardar".
   const save = async () => {
     await saving.saveRequest();
-    const active = document.activeElement;
-    const lost = active === null || active === document.body;
     if (saveButton.current?.isConnected) {
-      if (lost) saveButton.current.focus();
+      if (focusFellToPage()) saveButton.current.focus();
     } else focusWhenShown(SAVE_BUTTON_FOCUS_KEY);
   };
   const cancel = () => {
