@@ -1,11 +1,16 @@
 #include "window_shell/plugins/fs_plugin.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "fake_plugin_host.h"
 
@@ -247,6 +252,198 @@ INSTANTIATE_TEST_SUITE_P(
                            0700, true, 0755},
         RecursiveMkdirCase{"existing_file_is_refused_and_kept", "a", Existing::file, 0700, false,
                            0644}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST_F(FsPluginTest, ReplacesAFileWholeAndKeepsItsPermissionBits) {
+  const std::string path = picked("kept.txt");
+  std::ofstream(path) << "old contents";
+  ::chmod(path.c_str(), 0604);
+  auto written = call("write_text_file", Json{{"path", path}, {"data", Json::binary({'n', 'e'})}});
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_EQ(read_text(path), "ne");
+  EXPECT_EQ(mode_of(path), 0604u) << std::oct << mode_of(path);
+  EXPECT_EQ(names_in(folder), std::set<std::string>{"kept.txt"});
+}
+
+TEST_F(FsPluginTest, WritesInPiecesThatReachTheTargetOnlyWithTheLast) {
+  const std::string path = picked("pieces.txt");
+  std::ofstream(path) << "old";
+  auto first = call("write_text_file",
+                    Json{{"path", path}, {"data", Json::binary({'a', 'b'})}, {"more", true}});
+  ASSERT_TRUE(first.ok()) << first.error().message;
+  ASSERT_TRUE(first.value().is_number_unsigned()) << first.value();
+  const Json rid = first.value();
+  auto second =
+      call("write_text_file",
+           Json{{"path", path}, {"data", Json::binary({'c'})}, {"rid", rid}, {"more", true}});
+  ASSERT_TRUE(second.ok()) << second.error().message;
+  EXPECT_EQ(read_text(path), "old");
+  EXPECT_EQ(names_in(folder).size(), 2u);
+
+  auto elsewhere =
+      call("write_text_file", Json{{"path", picked("other.txt")}, {"data", {1}}, {"rid", rid}});
+  ASSERT_FALSE(elsewhere.ok());
+  EXPECT_FALSE(std::filesystem::exists(folder / "other.txt"));
+
+  auto last =
+      call("write_text_file", Json{{"path", path}, {"data", Json::binary({'d'})}, {"rid", rid}});
+  ASSERT_TRUE(last.ok()) << last.error().message;
+  EXPECT_EQ(read_text(path), "abcd");
+  EXPECT_EQ(names_in(folder), std::set<std::string>{"pieces.txt"});
+  EXPECT_FALSE(call("write_text_file", Json{{"path", path}, {"data", {1}}, {"rid", rid}}).ok());
+}
+
+TEST_F(FsPluginTest, AWriteLeftUnfinishedTakesItsTemporaryFileWithIt) {
+  const std::string path = picked("unfinished.txt");
+  {
+    FsPlugin abandoned;
+    ASSERT_TRUE(abandoned.initialize(host, nullptr).ok());
+    auto first = testing::invoke(abandoned, "write_text_file",
+                                 Json{{"path", path}, {"data", {1}}, {"more", true}});
+    ASSERT_TRUE(first->has_value() && first->value().ok());
+    EXPECT_EQ(names_in(folder).size(), 1u);
+  }
+  EXPECT_TRUE(names_in(folder).empty());
+}
+
+// A small file system of the test's own, mounted in a private mount namespace so that nothing
+// outside this process sees it. Mounting needs the privilege to do so; without it the tests that
+// need one are skipped and say why.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(std::filesystem::path at) : at_(std::move(at)) {
+    std::filesystem::create_directories(at_);
+    static const int unshared = private_mount_namespace();
+    if (unshared != 0) {
+      failure_ = std::string("no private mount namespace: ") + std::strerror(unshared);
+      return;
+    }
+    if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+      failure_ = std::string("no tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  const std::string& failure() const { return failure_; }
+
+  // Writes a filler file until the file system refuses another byte.
+  void fill() const {
+    std::ofstream filler(at_ / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+    filler.clear();
+    for (int byte = 0; byte < 4096 && filler.put('f') && filler.flush(); ++byte) {
+    }
+  }
+  bool make_read_only() const {
+    return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  static int private_mount_namespace() {
+    if (::unshare(CLONE_NEWNS) != 0) return errno;
+    // Mounts made from here on stay in this namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
+    return 0;
+  }
+
+  std::filesystem::path at_;
+  bool mounted_ = false;
+  std::string failure_;
+};
+
+enum class Refusal { full, read_only };
+enum class Target { existing, new_file };
+enum class Pieces { whole, in_pieces };
+
+struct FailedWriteCase {
+  const char* name;
+  Refusal refusal;
+  Target target;
+  Pieces pieces;
+  bool append;
+  const char* reason;
+};
+
+class FsFailedWriteTest : public FsPluginTest,
+                          public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FsFailedWriteTest, LeavesTheTargetAsItWasAndNoFileBehindAndSaysWhy) {
+  const auto& row = GetParam();
+  const std::filesystem::path mounted = folder / "small";
+  SmallFileSystem file_system(mounted);
+  if (!file_system.failure().empty()) {
+    GTEST_SKIP() << file_system.failure();
+  }
+  const std::string old_text(1550, 'o');
+  const std::string path = (mounted / "answer.txt").string();
+  host.access_decision.admit_picked_path(path);
+  if (row.target == Target::existing) std::ofstream(path, std::ios::binary) << old_text;
+  if (row.refusal == Refusal::full) file_system.fill();
+  if (row.refusal == Refusal::read_only) {
+    ASSERT_TRUE(file_system.make_read_only());
+  }
+  const std::set<std::string> before = names_in(mounted);
+
+  const Json answer = Json::binary(std::vector<std::uint8_t>(6400, 'n'));
+  Json args{{"path", path}, {"data", answer}, {"options", {{"append", row.append}}}};
+  Result<Json> outcome = make_error("none", "not written");
+  if (row.pieces == Pieces::whole) {
+    outcome = call("write_text_file", args);
+  } else {
+    // The first piece fits where the file system has room for nothing, or fails already.
+    Json first = args;
+    first["data"] = Json::binary({'n'});
+    first["more"] = true;
+    outcome = call("write_text_file", first);
+    if (outcome.ok()) {
+      outcome =
+          call("write_text_file", Json{{"path", path}, {"data", answer}, {"rid", outcome.value()}});
+    }
+  }
+
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_NE(outcome.error().message.find(row.reason), std::string::npos) << outcome.error().message;
+  EXPECT_NE(outcome.error().message.find(path), std::string::npos) << outcome.error().message;
+  EXPECT_EQ(names_in(mounted), before);
+  if (row.target == Target::existing) {
+    EXPECT_EQ(read_text(path), old_text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FsFailedWriteTest,
+    ::testing::Values(FailedWriteCase{"full_over_a_file", Refusal::full, Target::existing,
+                                      Pieces::whole, false, "(ENOSPC)"},
+                      FailedWriteCase{"full_new_file", Refusal::full, Target::new_file,
+                                      Pieces::whole, false, "(ENOSPC)"},
+                      FailedWriteCase{"full_over_a_file_in_pieces", Refusal::full, Target::existing,
+                                      Pieces::in_pieces, false, "(ENOSPC)"},
+                      FailedWriteCase{"full_new_file_in_pieces", Refusal::full, Target::new_file,
+                                      Pieces::in_pieces, false, "(ENOSPC)"},
+                      FailedWriteCase{"full_append_cut_back", Refusal::full, Target::existing,
+                                      Pieces::whole, true, "(ENOSPC)"},
+                      FailedWriteCase{"read_only_over_a_file", Refusal::read_only, Target::existing,
+                                      Pieces::whole, false, "(EROFS)"},
+                      FailedWriteCase{"read_only_new_file", Refusal::read_only, Target::new_file,
+                                      Pieces::whole, false, "(EROFS)"},
+                      FailedWriteCase{"read_only_in_pieces", Refusal::read_only, Target::existing,
+                                      Pieces::in_pieces, false, "(EROFS)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -89,6 +89,51 @@ Result<std::string> FsPlugin::admitted_path(std::string_view command, const Json
   return path;
 }
 
+Result<Json> FsPlugin::write_text_file(const std::string& path, const Json& args) {
+  auto contents = text_file_contents(args);
+  if (!contents) return contents.error();
+  auto more = optional_bool(args, "more");
+  if (!more) return more.error();
+  const bool last = !more->value_or(false);
+
+  if (!args.contains("rid")) {
+    auto options = write_options(args);
+    if (!options) return options.error();
+    if (last) {
+      if (auto written = write_whole_file(path, *contents, *options); !written) {
+        return written.error();
+      }
+      return Json(nullptr);
+    }
+    // A write begun again for the same path (the page was reloaded in the middle of one) replaces
+    // the one left unfinished, which takes its temporary file with it.
+    std::erase_if(piece_writes_, [&](const auto& entry) { return entry.second.path == path; });
+    auto file = FileWrite::begin(path, *options);
+    if (!file) return file.error();
+    if (auto written = file->append(*contents); !written) return written.error();
+    const std::uint64_t id = next_write_id_++;
+    piece_writes_.emplace(id, PieceWrite{path, std::move(file).value()});
+    return Json(id);
+  }
+
+  auto id = resource_id(args);
+  if (!id) return id.error();
+  const auto found = piece_writes_.find(*id);
+  if (found == piece_writes_.end() || found->second.path != path) {
+    return make_error("invalid_argument",
+                      "no unfinished write " + std::to_string(*id) + " of " + path);
+  }
+  // Taken out while the piece is written: whatever fails ends the write and undoes it.
+  auto write = piece_writes_.extract(found);
+  if (auto written = write.mapped().file.append(*contents); !written) return written.error();
+  if (!last) {
+    piece_writes_.insert(std::move(write));
+    return Json(nullptr);
+  }
+  if (auto finished = write.mapped().file.finish(); !finished) return finished.error();
+  return Json(nullptr);
+}
+
 void FsPlugin::handle(std::string_view command, const Json& args, const CommandOrigin& /*origin*/,
                       Reply reply) {
   if (host_ == nullptr) return reply.reject("the fs plugin is not initialised");
@@ -106,15 +151,7 @@ void FsPlugin::handle(std::string_view command, const Json& args, const CommandO
     if (!bytes) return reply.reject(bytes.error());
     return reply.resolve(bytes_reply(std::move(bytes).value()));
   }
-  if (command == "write_text_file") {
-    auto contents = text_file_contents(args);
-    if (!contents) return reply.reject(contents.error());
-    auto options = write_options(args);
-    if (!options) return reply.reject(options.error());
-    auto written = write_whole_file(*path, *contents, *options);
-    if (!written) return reply.reject(written.error());
-    return reply.resolve(nullptr);
-  }
+  if (command == "write_text_file") return reply.send(write_text_file(*path, args));
   if (command == "exists") return reply.resolve(path_exists(*path));
   if (command == "mkdir") {
     auto options = optional_object(args, "options");
