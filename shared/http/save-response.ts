@@ -3,13 +3,41 @@ import { isDesktopShell } from "./desktop-shell";
 
 export type SaveOutcome = "saved" | "downloaded" | "cancelled";
 
+/**
+ * A file is written in pieces of this size: each piece crosses the page bridge as one short
+ * command, so the page and the program's main loop keep answering between pieces however large
+ * the file is.
+ */
+export const SAVE_PIECE_BYTES = 1024 * 1024;
+
+const WRITE = "plugin:fs|write_text_file";
+
+/**
+ * Writes the bytes to the path: whole when they fit in one piece, else piece by piece into one
+ * write that reaches the file only with its last piece (a piece that fails ends the write and the
+ * file stays as it was).
+ */
+async function writeInPieces(path: string, content: Uint8Array): Promise<void> {
+  // Byte arrays of the page's own realm: the wire turns only those into Base64.
+  const piece = (start: number) => new Uint8Array(content.subarray(start, start + SAVE_PIECE_BYTES));
+  if (content.length <= SAVE_PIECE_BYTES) {
+    await invoke(WRITE, { path, data: piece(0) });
+    return;
+  }
+  const rid = await invoke<unknown>(WRITE, { path, data: piece(0), more: true });
+  if (typeof rid !== "number") throw new Error("La aplicación de escritorio no abrió el archivo para escribirlo");
+  for (let start = SAVE_PIECE_BYTES; start < content.length; start += SAVE_PIECE_BYTES) {
+    const more = start + SAVE_PIECE_BYTES < content.length;
+    await invoke(WRITE, more ? { path, data: piece(start), rid, more } : { path, data: piece(start), rid });
+  }
+}
+
 async function saveThroughShell(content: Uint8Array, fileName: string): Promise<SaveOutcome> {
   const chosen = await invoke<unknown>("plugin:dialog|save", { options: { title: "Guardar respuesta", defaultPath: fileName } });
   if (chosen === null || chosen === undefined) return "cancelled";
   if (typeof chosen !== "string") throw new Error("El diálogo de guardado devolvió una ruta inválida");
   // The dialog admitted exactly this path to the file plugin's scope.
-  // A byte array of the page's own realm: the wire turns only those into Base64.
-  await invoke("plugin:fs|write_text_file", { path: chosen, data: new Uint8Array(content) });
+  await writeInPieces(chosen, content);
   return "saved";
 }
 

@@ -3,14 +3,11 @@ import { useState } from "react";
 import { toast } from "sonner";
 import type { BodyFormat, BodyView, ResponseTab } from "@/shared/http/response-format";
 import { responseFileName, responseViewBytes, responseViewText } from "@/shared/http/response-text";
+import { saveFailureText } from "@/shared/http/save-failure";
 import { saveResponseToFile } from "@/shared/http/save-response";
 import { Button } from "@/ui/button";
 import type { ResponseSnapshot } from "@/shared/http/send-types";
 import type { ResponseArea } from "./use-send-request";
-
-function failureMessage(failure: unknown, fallback: string): string {
-  return failure instanceof Error && failure.message ? failure.message : fallback;
-}
 
 /**
  * A view of a body held in the body worker is written there and comes as UTF-8 bytes, which a
@@ -77,7 +74,7 @@ export function ResponseActions({ area }: { area: ResponseArea }) {
         else if (outcome === "downloaded") toast.success("Descarga iniciada", { id: notice });
         else toast.dismiss(notice);
       } catch (failure) {
-        toast.error(failureMessage(failure, "Error al guardar"), { id: notice });
+        toast.error(saveFailureText(failure), { id: notice });
       }
     });
 

@@ -289,11 +289,15 @@ describe("sending from the builder", () => {
 });
 
 describe("saving in the desktop shell", () => {
-  // A failed write reads "Error al guardar": the bridge hands the native text over as a plain value, which has no message.
+  // A failed write says the system's reason that the native text names last, else "Error al guardar".
   it.each<[string | null, string | null, boolean, string | null]>([
     ["/home/ana/r.txt", "Archivo guardado", true, null],
     [null, null, false, null],
     ["/solo-lectura/r.txt", "Error al guardar", true, "Permission denied (os error 13)"],
+    ["/lleno/r.txt", "Error al guardar: No queda espacio en el disco", true, "failed to write file /lleno/r.txt: No space left on device (ENOSPC)"],
+    ["/montado/r.txt", "Error al guardar: La carpeta es de solo lectura", true, "failed to create file /montado/r.txt: Read-only file system (EROFS)"],
+    ["/ajena/r.txt", "Error al guardar: No tienes permiso para escribir en esa carpeta", true, "failed to create file /ajena/r.txt: Permission denied (EACCES)"],
+    ["/otra/r.txt", "Error al guardar", true, "failed to write file /otra/r.txt: Stale file handle (ESTALE)"],
   ])("dialog answer %s", async (path, message, writes, writeFailure) => {
     const shell = installFakeShell((call) => {
       if (call.cmd === "plugin:http|fetch") return 1;
