@@ -1,6 +1,6 @@
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Server } from "node:http";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
@@ -78,6 +78,24 @@ async function keepScreenshots(text: string): Promise<void> {
   writeFileSync(join(SCREENSHOTS, "json-50-raw-end.png"), await session.screenshot());
 }
 
+/**
+ * Once a save has begun writing, its temporary file stands beside the target; the page must run a
+ * script then, and find the save still under way ("Descargar" busy), not only after it has ended.
+ */
+async function pageAnswersWhileSaving(target: string): Promise<void> {
+  const prefix = `.${basename(target)}.`;
+  const deadline = Date.now() + 60_000;
+  while (!readdirSync(dirname(target)).some((name) => name.startsWith(prefix))) {
+    if (Date.now() > deadline) throw new Error(`no save of ${target} began writing within 60 s`);
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+  const busy = await session.execute<string | null>(
+    `const button = [...document.querySelectorAll('[aria-label="Respuesta"] button')].find((found) => found.textContent.includes("Descargar"));
+     return button ? button.getAttribute("aria-busy") : null;`,
+  );
+  expect(busy).toBe("true");
+}
+
 describe("large answers in the desktop window", () => {
   test.each(answers.map((answer) => [answer.name, answer] as const))(
     "%s: read, held and drawn in every view, copied and saved byte for byte",
@@ -119,8 +137,11 @@ describe("large answers in the desktop window", () => {
       await toastAfter(session, "Archivo guardado", async () => {
         await clickButton(session, "Descargar", "Respuesta");
         await answerSaveDialog("Guardar respuesta", saved);
+        if (answer.path === "/json-50") await pageAnswersWhileSaving(saved);
       });
+      expect(statSync(saved).size).toBe(textBytes.length);
       expect(sha256Of(readFileSync(saved))).toBe(sha256Of(textBytes));
+      expect(readdirSync(saveFolder).filter((name) => name.startsWith("."))).toEqual([]);
       if (answer.path === "/json-50") await keepScreenshots(text);
     },
     300_000,
