@@ -1,4 +1,4 @@
-import { readFileSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import type { Server } from "node:http";
 import type { Page } from "@playwright/test";
 import { formatByteSize } from "../../shared/http/byte-size";
@@ -77,6 +77,7 @@ for (const answer of answers) {
     const download = page.waitForEvent("download", { timeout: DRAWN_WITHIN_MS });
     await area.getByRole("button", { name: "Descargar" }).click();
     const saved = await (await download).path();
+    expect(statSync(saved).size).toBe(textBytes.length);
     expect(sha256Of(readFileSync(saved))).toBe(sha256Of(textBytes));
     await expect(page.getByText("Descarga iniciada")).toBeVisible();
   });
