@@ -1,3 +1,5 @@
+import { NOT_JUDGED, quickMode } from "../quick-mode";
+
 export function median(values: readonly number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
@@ -10,8 +12,9 @@ export function spread(values: readonly number[], unit = "ms"): string {
   return `${Math.min(...values).toFixed(0)} / ${median(values).toFixed(0)} / ${Math.max(...values).toFixed(0)} ${unit}`;
 }
 
-/** The number of runs from QUARN_BENCH_RUNS, never fewer than three. */
+/** The number of runs from QUARN_BENCH_RUNS, never fewer than three; one in quick mode. */
 export function runCount(fallback: number): number {
+  if (quickMode) return 1;
   const asked = Number(process.env.QUARN_BENCH_RUNS ?? fallback);
   return Number.isInteger(asked) ? Math.max(3, asked) : fallback;
 }
@@ -25,6 +28,7 @@ export type JudgedOn = "worst run" | "median run";
 /** "<what> ≤ <target>, judged on the <run>: <figure>, met|missed". */
 export function verdict(what: string, values: readonly number[], target: number, on: JudgedOn, unit = "ms", digits = 0): string {
   if (values.length === 0) return `${what} ≤ ${target} ${unit}: no runs`;
+  if (quickMode) return `${what} ≤ ${target} ${unit}: ${NOT_JUDGED}`;
   const judged = on === "worst run" ? Math.max(...values) : median(values);
   return `${what} ≤ ${target} ${unit}, judged on the ${on}: ${judged.toFixed(digits)} ${unit}, ${judged <= target ? "met" : "missed"}`;
 }

@@ -1,13 +1,17 @@
 import type { CDPSession, Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "../../e2e/browser/fixtures";
+import { requestRowName } from "../../e2e/browser/harness/seed";
 import { signUpThroughApi, storeSession } from "../../e2e/browser/harness/session";
+import { NOT_JUDGED, quickMode, sized } from "../quick-mode";
 import { withDeadline } from "./deadline";
 import { median, runCount, spread, verdict } from "./figures";
 import { startLargeJsonServer } from "./large-json-server";
 
-const SIZES_MB = [1, 10, 50] as const;
+const SIZES_MB: readonly number[] = sized([1, 10, 50], [1]);
+/** The size the targets are judged on. */
+const LARGEST_MB = SIZES_MB.at(-1)!;
 /** One string of this size on a single line, `["sss…"]`: the tree must not draw it whole. */
-const STRING_MB = 20;
+const STRING_MB = sized(20, 1);
 const STRING_REQUEST = `Cadena ${STRING_MB} MB`;
 /** The longest main-thread block while the string's answer is read and drawn, on the median run. */
 const TARGET_STRING_BLOCK_MS = 100;
@@ -198,7 +202,7 @@ interface SendFigures {
 
 /** Opens the request, clicks "Enviar" and waits until the pretty view's first entry is drawn. */
 async function sendUntilPretty(page: Page, request: string): Promise<SendFigures> {
-  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: request, exact: true }).click();
+  await page.getByRole("list", { name: "Requests" }).getByRole("button", { name: requestRowName(request) }).click();
   // Opening the request clears the last answer; the clock starts only once it is gone. The view is
   // kept across requests, and each run's switches end on "pretty".
   await expect(page.getByText("· sin datos")).toBeVisible();
@@ -274,21 +278,19 @@ test("large JSON answers: Enviar until the pretty view is drawn, and the longest
         `JS heap ${median(of((run) => run.heapMb)).toFixed(0)} MB`,
       ].join(" | ");
     });
-    const at50 = runs.get(50)!;
-    const worstAt50 = Math.max(...at50.map((run) => Math.max(run.sendBlockMs, run.switchBlockMs)));
-    const worstSwitchGap = Math.max(...at50.map((run) => run.switchGapMs));
-    const worstScrollGap = Math.max(...at50.map((run) => run.scrollGapMs));
-    const met = (worst: number, target: number) => `${worst.toFixed(0)} ms, worst run: ${worst <= target ? "met" : "missed"}`;
+    const atLargest = runs.get(LARGEST_MB)!;
+    const worstAtLargest = Math.max(...atLargest.map((run) => Math.max(run.sendBlockMs, run.switchBlockMs)));
+    const worstSwitchGap = Math.max(...atLargest.map((run) => run.switchGapMs));
+    const worstScrollGap = Math.max(...atLargest.map((run) => run.scrollGapMs));
+    const met = (worst: number, target: number) => `${worst.toFixed(0)} ms, worst run: ${quickMode ? NOT_JUDGED : worst <= target ? "met" : "missed"}`;
     console.log(
       [
         "",
         `Large JSON answers (Chromium, loopback server, ${RUNS} runs each, min / median / max; blocks are tasks over 50 ms, 0 when none):`,
         ...rows,
-        `Target: no main-thread block over ${TARGET_BLOCK_MS} ms while a 50 MB answer is read, drawn and switched (${worstAt50.toFixed(0)} ms: ${
-          worstAt50 <= TARGET_BLOCK_MS ? "met" : "missed"
-        })`,
-        `Target: switching pretty → raw → hex → Base64 → pretty on 50 MB, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstSwitchGap, TARGET_GAP_MS)})`,
-        `Target: scrolling the 50 MB raw view from its top to its end, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstScrollGap, TARGET_GAP_MS)})`,
+        `Target: no main-thread block over ${TARGET_BLOCK_MS} ms while a ${LARGEST_MB} MB answer is read, drawn and switched (${met(worstAtLargest, TARGET_BLOCK_MS)})`,
+        `Target: switching pretty → raw → hex → Base64 → pretty on ${LARGEST_MB} MB, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstSwitchGap, TARGET_GAP_MS)})`,
+        `Target: scrolling the ${LARGEST_MB} MB raw view from its top to its end, longest frame gap ≤ ${TARGET_GAP_MS} ms (${met(worstScrollGap, TARGET_GAP_MS)})`,
         `One string of ${STRING_MB} MB, ["sss…"]: Enviar → pretty drawn ${spread(stringRuns.map((run) => run.drawn.elapsedMs))} | longest block ${spread(
           stringRuns.map((run) => run.blockMs),
         )} | longest frame gap ${spread(stringRuns.map((run) => run.drawn.longestFrameGapMs))}`,

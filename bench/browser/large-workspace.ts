@@ -1,8 +1,25 @@
 import { createCollection, createRequest, type SeededWorkspace } from "../../e2e/browser/harness/seed";
 import { rememberedSessionText } from "../../e2e/browser/harness/session";
-import { LARGE_WORKSPACE } from "./tree-probe";
+import { sized } from "../quick-mode";
+import { ERROR_LINE, TREE, type DrawnProbe } from "./tree-probe";
 
 const SEED_PARALLEL = 16;
+
+/** The large workspace's shape: its last request row is what its opening waits for. */
+export const LARGE_WORKSPACE = sized({ collections: 100, requestsPerCollection: 20 }, { collections: 5, requestsPerCollection: 4 });
+
+const METHODS = ["GET", "POST", "PUT", "PATCH", "DELETE"] as const;
+
+/** The seeded request's method, by its place in its collection (from 0). */
+const methodAt = (requestIndex: number) => METHODS[requestIndex % METHODS.length]!;
+
+/** The last request row, named by its method and name as the tree names every request row. */
+export const lastRowProbe: DrawnProbe = {
+  selector: `[aria-label="${methodAt(LARGE_WORKSPACE.requestsPerCollection - 1)} Request ${LARGE_WORKSPACE.collections}-${LARGE_WORKSPACE.requestsPerCollection}"]`,
+  atTreeEnd: true,
+  failSelector: ERROR_LINE,
+  tree: TREE,
+};
 
 /** Runs the jobs with at most `limit` of them at a time. */
 async function inParallel<T>(items: readonly T[], limit: number, job: (item: T) => Promise<unknown>): Promise<void> {
@@ -33,7 +50,7 @@ export async function seedLargeWorkspace(workspace: SeededWorkspace): Promise<vo
     for (const { collectionId, collectionIndex, requestIndex } of list) {
       await createRequest(workspace, collectionId, {
         name: `Request ${collectionIndex + 1}-${requestIndex + 1}`,
-        method: ["GET", "POST", "PUT", "PATCH", "DELETE"][requestIndex % 5],
+        method: methodAt(requestIndex),
         url: `https://api.test/${collectionIndex}/${requestIndex}`,
       });
     }

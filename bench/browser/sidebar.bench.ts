@@ -10,8 +10,8 @@ import { signUpWithWorkspace, type SeededWorkspace } from "../../e2e/browser/har
 import { serveSite } from "../../e2e/browser/harness/static-site";
 import { pageFailure, withDeadline } from "./deadline";
 import { runCount, spread, verdict } from "./figures";
-import { seedLargeWorkspace, sessionReturningTo } from "./large-workspace";
-import { emptyNoteProbe, installDrawnProbe, LARGE_WORKSPACE, lastRowProbe, TREE, type DrawnProbe, type ProbeWindow } from "./tree-probe";
+import { LARGE_WORKSPACE, lastRowProbe, seedLargeWorkspace, sessionReturningTo } from "./large-workspace";
+import { emptyNoteProbe, installDrawnProbe, TREE, type DrawnProbe, type ProbeWindow } from "./tree-probe";
 
 const COLLECTIONS = LARGE_WORKSPACE.collections;
 const REQUESTS_PER_COLLECTION = LARGE_WORKSPACE.requestsPerCollection;

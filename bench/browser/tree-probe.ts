@@ -75,14 +75,4 @@ export function installDrawnProbe(probe: DrawnProbe) {
   });
 }
 
-/** The large workspace's shape: its last request row is what its opening waits for. */
-export const LARGE_WORKSPACE = { collections: 100, requestsPerCollection: 20 };
-
-export const lastRowProbe: DrawnProbe = {
-  selector: `[aria-label="Request ${LARGE_WORKSPACE.collections}-${LARGE_WORKSPACE.requestsPerCollection}"]`,
-  atTreeEnd: true,
-  failSelector: ERROR_LINE,
-  tree: TREE,
-};
-
 export const emptyNoteProbe: DrawnProbe = { selector: `${TREE} p`, text: "Sin colecciones", atTreeEnd: false, failSelector: ERROR_LINE, tree: TREE };

@@ -11,9 +11,10 @@ import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test, type Browser, type Page } from "@playwright/test";
+import { openTreeInChromium } from "../browser/chromium-large-work";
 import { largeJson, startLargeJsonServer } from "../browser/large-json-server";
-import { seedLargeWorkspace, sessionReturningTo } from "../browser/large-workspace";
-import { emptyNoteProbe, lastRowProbe, type DrawnProbe } from "../browser/tree-probe";
+import { lastRowProbe, seedLargeWorkspace, sessionReturningTo } from "../browser/large-workspace";
+import { emptyNoteProbe, type DrawnProbe } from "../browser/tree-probe";
 import { startBackendProxy } from "../../e2e/desktop/backend-proxy";
 import { startBackend, type RunningBackend } from "../../e2e/browser/harness/backend-server";
 import { freePort } from "../../e2e/browser/harness/free-port";
@@ -24,6 +25,7 @@ import type { Responsiveness, SendFigures, ViewFigures, ViewMarks } from "./page
 import type { TreeFigures } from "./page/tree-road";
 import { command, valueOf, waitForProbe } from "./probe-channel";
 import { launchWithProbe, processTree, resetPeakRss, statusKib, stopLaunched, treeMemory, type Launched, type ProcessMemory } from "./processes";
+import { sized } from "../quick-mode";
 import { runCount, spread, verdict, type JudgedOn } from "./spread";
 
 /**
@@ -41,9 +43,11 @@ function requiredFile(name: string): string {
   return value;
 }
 
-const SIZES_MB = [1, 10, 50] as const;
+const SIZES_MB: readonly number[] = sized([1, 10, 50], [1]);
+/** The largest answer: its views, its memory and curl beside it are measured. */
+const LARGEST_MB = SIZES_MB.at(-1)!;
 /** One string of this size on a single line, `["sss…"]`: the tree must not draw it whole. */
-const STRING_MB = 20;
+const STRING_MB = sized(20, 1);
 const ROAD_RUNS = runCount("QUARN_BENCH_RUNS", 3);
 const START_RUNS = runCount("QUARN_BENCH_START_RUNS", 5);
 const TREE_RUNS = runCount("QUARN_BENCH_TREE_RUNS", 5);
@@ -175,7 +179,7 @@ async function openChromiumWorkspace(page: Page, siteUrl: string, seeded: Seeded
 
 /** What shows that each view of the 50 MB answer is drawn: the start of its text; and its end. */
 function viewMarks(): ViewMarks {
-  const body = largeJson(50);
+  const body = largeJson(LARGEST_MB);
   const start = body.subarray(0, 30);
   const hex = [...start.subarray(0, 8)].map((byte) => byte.toString(16).padStart(2, "0")).join(" ");
   return { raw: start.toString("latin1"), hex: `00000000  ${hex}`, base64: start.toString("base64"), end: body.subarray(-30).toString("latin1") };
@@ -272,12 +276,12 @@ async function measureRoad(program: Launched, chromium: Page, seeded: Seeded, bi
   for (let run = 0; run < ROAD_RUNS; run += 1) {
     for (const size of SIZES_MB) {
       // curl right before the program's read of the same answer, so their ratio compares one moment.
-      if (size === 50) figures.curl50Ms.push(await curlMs(seeded.jsonUrl(size)));
-      const desktop = await sendInDesktop(program, jsonRequest(size), size === 50);
+      if (size === LARGEST_MB) figures.curl50Ms.push(await curlMs(seeded.jsonUrl(size)));
+      const desktop = await sendInDesktop(program, jsonRequest(size), size === LARGEST_MB);
       figures.desktop.get(size)!.push(desktop.figures);
       if (desktop.memory) figures.memory.push(desktop.memory);
       figures.chromium.get(size)!.push(await sendInChromium(chromium, jsonRequest(size)));
-      if (size === 50) {
+      if (size === LARGEST_MB) {
         figures.views.desktop.push(await command<ViewFigures>(program, { kind: "views", marks, limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS * 2));
         figures.views.chromium.push(await viewsInChromium(chromium, marks));
       }
@@ -286,7 +290,7 @@ async function measureRoad(program: Launched, chromium: Page, seeded: Seeded, bi
     figures.longString.chromium.push(await sendInChromium(chromium, STRING_REQUEST));
   }
   // Where the time of a native read goes, each alternated with curl.
-  const url = seeded.jsonUrl(50);
+  const url = seeded.jsonUrl(LARGEST_MB);
   for (let run = 0; run < ROAD_RUNS; run += 1) {
     figures.floors.curlMs.push(await curlMs(url));
     figures.floors.nativeReadMs.push((await command<{ ms: number }>(program, { kind: "native-read", url }, WAIT_LIMIT_MS)).ms);
@@ -325,12 +329,12 @@ function reportRoad(figures: RoadFigures, runs: number): void {
   for (const size of SIZES_MB) row(`${String(size).padStart(2)} MB JSON`, of(size, (entry) => entry.drawnMs), TARGETS.drawnMs.get(size) ?? null, "median");
   console.log("    while it is read and drawn, judged on the worst run:");
   for (const size of SIZES_MB) {
-    row(`${String(size).padStart(2)} MB longest frame gap`, of(size, (entry) => entry.longestFrameGapMs), size === 50 ? TARGETS.readGap50Ms : null, "worst");
+    row(`${String(size).padStart(2)} MB longest frame gap`, of(size, (entry) => entry.longestFrameGapMs), size === LARGEST_MB ? TARGETS.readGap50Ms : null, "worst");
     row(`${String(size).padStart(2)} MB longest main-thread block`, of(size, (entry) => entry.longestBlockMs), null, "worst");
   }
   const gap = (entry: Responsiveness) => entry.longestFrameGapMs;
   const block = (entry: Responsiveness) => entry.longestBlockMs;
-  console.log(`\n(1b) the 50 MB answer's other views, ${runs} runs, judged on the worst run`);
+  console.log(`\n(1b) the ${LARGEST_MB} MB answer's other views, ${runs} runs, judged on the worst run`);
   row("pretty → raw → hex → Base64", viewsOf((entry) => entry.switching.ms), null, "median");
   row("  longest frame gap", viewsOf((entry) => gap(entry.switching)), TARGETS.switchGapMs, "worst");
   row("  longest main-thread block", viewsOf((entry) => block(entry.switching)), null, "worst");
@@ -341,14 +345,14 @@ function reportRoad(figures: RoadFigures, runs: number): void {
   row("  longest frame gap", viewsOf((entry) => gap(entry.scrolling)), TARGETS.scrollGapMs, "worst");
   row("  longest main-thread block", viewsOf((entry) => block(entry.scrolling)), null, "worst");
   const stringOf = (pick: (entry: SendFigures) => number) => ({ desktop: figures.longString.desktop.map(pick), chromium: figures.longString.chromium.map(pick) });
-  console.log(`\n(1c) one string of ${STRING_MB} MB on a single line, ["sss…"]: click "Enviar" → pretty view drawn, ${runs} runs, after the 50 MB answer`);
+  console.log(`\n(1c) one string of ${STRING_MB} MB on a single line, ["sss…"]: click "Enviar" → pretty view drawn, ${runs} runs, after the ${LARGEST_MB} MB answer`);
   row("Enviar → pretty drawn", stringOf((entry) => entry.drawnMs), null, "median");
   row("  longest main-thread block", stringOf(block), TARGETS.stringBlockMs, "median");
   row("  longest frame gap", stringOf(gap), null, "worst");
 
-  const fetch50 = figures.desktop.get(50)!.map((entry) => entry.fetchMs ?? Number.NaN);
+  const fetch50 = figures.desktop.get(LARGEST_MB)!.map((entry) => entry.fetchMs ?? Number.NaN);
   const ratios = fetch50.map((ms, index) => ms / figures.curl50Ms[index]!);
-  console.log(`\n(2) 50 MB JSON through quarnFetch against curl, runs alternated (curl right before each desktop send)`);
+  console.log(`\n(2) ${LARGEST_MB} MB JSON through quarnFetch against curl, runs alternated (curl right before each desktop send)`);
   console.log(`    curl -o /dev/null                     ${spread(figures.curl50Ms, "ms")}`);
   console.log(`    quarnFetch in the window ("Time" badge) ${spread(fetch50, "ms")}`);
   console.log(`    ratio, run by run                     ${spread(ratios, "×", 1)}   target ≤ ${TARGETS.curlRatio} ×: ${verdict(ratios, TARGETS.curlRatio, "median")}`);
@@ -359,7 +363,7 @@ function reportRoad(figures: RoadFigures, runs: number): void {
   if (floors.binaryReadsMs.length > 0) console.log(`      the chunks alone, binary channel    ${against(floors.binaryReadsMs)}`);
   console.log(`      the chunks alone, page bridge (Base64) ${against(floors.bridgeReadsMs)}`);
 
-  console.log(`\n(4b) memory while a 50 MB answer is read and drawn in the desktop window, ${figures.memory.length} runs`);
+  console.log(`\n(4b) memory while a ${LARGEST_MB} MB answer is read and drawn in the desktop window, ${figures.memory.length} runs`);
   console.log(`    peak resident growth   shell ${spread(figures.memory.map((entry) => megabytes(entry.shellPeakGrowthKib)), "MB")}   web process ${spread(figures.memory.map((entry) => megabytes(entry.webPeakGrowthKib)), "MB")}`);
   console.log(`    peak PSS of the program's processes  ${spread(figures.memory.map((entry) => megabytes(entry.peakTreePssKib)), "MB")} (sampled every 100 ms)`);
   const last = figures.memory.at(-1);
@@ -388,24 +392,6 @@ async function openTreeInDesktop(program: Launched, workspace: SeededWorkspace, 
   return command<TreeFigures>(program, { kind: "tree-drawn", limitMs: WAIT_LIMIT_MS }, WAIT_LIMIT_MS + 5_000);
 }
 
-/** The same in Chromium: the session and the watch stored by the page before, then a page load. */
-async function openTreeInChromium(page: Page, siteUrl: string, workspace: SeededWorkspace, probe: DrawnProbe): Promise<TreeFigures> {
-  await withDeadline(
-    page.evaluate(({ key, value, probe }) => {
-      window.localStorage.setItem(key, value);
-      window.__quarnBenchRoad!.askTreeWatch(probe);
-    }, { key: SESSION_KEY, value: sessionReturningTo(workspace), probe }),
-    WAIT_LIMIT_MS,
-    "asking Chromium's page to watch its tree",
-  );
-  await withDeadline(page.goto(`${siteUrl}/workspace`), WAIT_LIMIT_MS, "loading /workspace in Chromium");
-  return withDeadline(
-    page.evaluate((limitMs) => window.__quarnBenchRoad!.treeDrawn(limitMs), WAIT_LIMIT_MS),
-    WAIT_LIMIT_MS + 5_000,
-    "the tree drawn in Chromium",
-  );
-}
-
 interface TreeRoads {
   large: Record<Engine, TreeFigures[]>;
   empty: Record<Engine, TreeFigures[]>;
@@ -421,13 +407,13 @@ interface TreeRoads {
 async function measureTreeRoads(program: Launched, chromium: Page, siteUrl: string, workspaces: TreeWorkspaces): Promise<TreeRoads> {
   const roads: TreeRoads = { large: { desktop: [], chromium: [] }, empty: { desktop: [], chromium: [] }, loads: [] };
   await openTreeInDesktop(program, workspaces.large, lastRowProbe);
-  await openTreeInChromium(chromium, siteUrl, workspaces.large, lastRowProbe);
+  await openTreeInChromium(chromium, siteUrl, workspaces.large, lastRowProbe, WAIT_LIMIT_MS);
   for (let run = 0; run < TREE_RUNS; run += 1) {
     roads.loads.push(loadavg()[0]!);
     roads.large.desktop.push(await openTreeInDesktop(program, workspaces.large, lastRowProbe));
-    roads.large.chromium.push(await openTreeInChromium(chromium, siteUrl, workspaces.large, lastRowProbe));
+    roads.large.chromium.push(await openTreeInChromium(chromium, siteUrl, workspaces.large, lastRowProbe, WAIT_LIMIT_MS));
     roads.empty.desktop.push(await openTreeInDesktop(program, workspaces.empty, emptyNoteProbe));
-    roads.empty.chromium.push(await openTreeInChromium(chromium, siteUrl, workspaces.empty, emptyNoteProbe));
+    roads.empty.chromium.push(await openTreeInChromium(chromium, siteUrl, workspaces.empty, emptyNoteProbe, WAIT_LIMIT_MS));
   }
   return roads;
 }

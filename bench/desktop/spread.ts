@@ -1,3 +1,5 @@
+import { NOT_JUDGED, quickMode } from "../quick-mode";
+
 export function median(values: readonly number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
@@ -22,12 +24,14 @@ export type JudgedOn = "median" | "worst";
 export function verdict(values: readonly number[], target: number, judgedOn: JudgedOn = "median"): string {
   const finite = values.filter(Number.isFinite);
   if (finite.length === 0) return "n/a";
+  if (quickMode) return NOT_JUDGED;
   const judged = judgedOn === "median" ? median(finite) : Math.max(...finite);
   return `${judged <= target ? "meets" : "MISSES"} (${judgedOn} run)`;
 }
 
-/** A count of runs from the environment, never fewer than three. */
+/** A count of runs from the environment, never fewer than three; one in quick mode. */
 export function runCount(name: string, fallback: number): number {
+  if (quickMode) return 1;
   const asked = Number(process.env[name] ?? fallback);
   return Number.isInteger(asked) ? Math.max(3, asked) : fallback;
 }

@@ -9,6 +9,7 @@ import { invoke, invokeForBytes } from "@/shared/bridge/invoke";
 import { readNativeChunk, readNativeHead } from "@/shared/http/native-head";
 import { nativeTransport } from "@/shared/http/native-transport";
 import type { DrawnProbe } from "../../browser/tree-probe";
+import { runLargeStep, type LargeWorkStep } from "./large-work-road";
 import { openCollection, sendUntilPretty, switchAndScroll, type ViewMarks } from "./send-road";
 import { askTreeWatch, treeDrawn, watchTreeFromStart } from "./tree-road";
 
@@ -23,7 +24,8 @@ export type ProbeCommand =
   | { kind: "send"; request: string; address: string; limitMs: number }
   | { kind: "views"; marks: ViewMarks; limitMs: number }
   | { kind: "chunk-reads"; url: string; road: ChunkRoad }
-  | { kind: "native-read"; url: string };
+  | { kind: "native-read"; url: string }
+  | { kind: "large-work"; step: LargeWorkStep; args: unknown[] };
 
 type ChunkRoad = "binary channel" | "page bridge";
 
@@ -38,6 +40,7 @@ declare global {
 }
 
 window.__quarnBenchRoad = { openCollection, sendUntilPretty, switchAndScroll, askTreeWatch, treeDrawn };
+window.__quarnBenchLargeWork = runLargeStep;
 
 function probeHandler(): ProbeHandler | undefined {
   return window.webkit?.messageHandlers?.quarnBenchProbe;
@@ -122,6 +125,8 @@ async function carryOut(command: ProbeCommand): Promise<Record<string, unknown>>
       return readChunks(command.url, command.road);
     case "native-read":
       return nativeRead(command.url);
+    case "large-work":
+      return runLargeStep(command.step, command.args);
   }
 }
 

@@ -122,7 +122,8 @@ function fetchBadgeMs(): number | null {
  * still loading is not shown.
  */
 export async function sendUntilPretty(request: string, address: string, limitMs: number): Promise<SendFigures> {
-  await click(request, limitMs, "Requests");
+  // Request rows are named by their method and name; the road's requests are all GETs.
+  await click(`GET ${request}`, limitMs, "Requests");
   await waitFor(`the builder to show ${address}`, limitMs, () =>
     [...document.querySelectorAll("input")].some((input) => input.value === address) ? true : null,
   );

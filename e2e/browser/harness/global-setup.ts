@@ -31,13 +31,16 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     stdio: "inherit",
     env: { ...process.env, VITE_API_BASE_URL: apiBaseUrl },
   });
-  const backend = await startBackend(projectRoot, apiPort, join(dataFolder, "backend.sqlite"));
+  const databaseFile = join(dataFolder, "backend.sqlite");
+  const backend = await startBackend(projectRoot, apiPort, databaseFile);
   const site = await serveSite(siteFolder, sitePort);
   const echo = await startEchoServer(echoPort);
 
   process.env.E2E_SITE_URL = `http://127.0.0.1:${sitePort}`;
   process.env.E2E_API_BASE_URL = apiBaseUrl;
   process.env.E2E_ECHO_URL = `http://127.0.0.1:${echoPort}`;
+  // The benchmarks seed thousands of rows straight into it, through the back end's own repositories.
+  process.env.E2E_BACKEND_DB = databaseFile;
 
   return async () => {
     await Promise.all([closeServer(site), closeServer(echo), backend.stop()]);

@@ -1,0 +1,166 @@
+/**
+ * The large team's roads as both benches run them, in Chromium and in the desktop window: the
+ * engine gives the page's steps, the user's real input and the page loads; this module seeds the
+ * data, runs the steps in order, run after run, and prints each step's figures.
+ */
+import { loadavg } from "node:os";
+import type { ApiSession } from "../../e2e/browser/harness/session";
+import type { SeededWorkspace } from "../../e2e/browser/harness/seed";
+import type { LargeWorkStep, StepFigures } from "../desktop/page/large-work-road";
+import type { TreeFigures } from "../desktop/page/tree-road";
+import { largeJson } from "./large-json-server";
+import {
+  LARGE_WORK,
+  largeBody,
+  receivedText,
+  seedBodiesAndAnswer,
+  seedLongCollection,
+  seedManyCollections,
+  seedOrganization,
+  type SeededBodiesAndAnswer,
+  type SeededLongCollection,
+  type SeededOrganization,
+} from "./large-work-seed";
+import { spread, verdict } from "./figures";
+import { ERROR_LINE, TREE, type DrawnProbe } from "./tree-probe";
+
+/** A full-size step may take minutes on today's code; past this it fails the run with its reason. */
+export const STEP_LIMIT_MS = 300_000;
+const TARGET_BLOCK_MS = 250;
+const TARGET_ORGANIZATION_PSS_MB = 1_536;
+
+/** What the roads need of an engine. */
+export interface LargeWorkEngine {
+  /** "Chromium" or "desktop". */
+  name: string;
+  /** Loads this path of the pages, signed in as the session's user, returning to the workspace when given (untimed). */
+  load(path: string, session: ApiSession, workspaceId: string | null): Promise<void>;
+  /** One step of the page's road, by name. */
+  step<Result = StepFigures>(name: LargeWorkStep, ...args: unknown[]): Promise<Result>;
+  /** Opens /workspace as the user returning to this workspace, watched from the navigation's start until the probe's element is drawn. */
+  opening(workspace: SeededWorkspace, probe: DrawnProbe): Promise<TreeFigures>;
+  /** Replaces the focused editor's text with this one as the user does: select all, then paste from the clipboard. */
+  paste(text: string): Promise<void>;
+  /** Types this key into whatever has the focus. */
+  key(text: string): Promise<void>;
+  /** Answers the save of the answer with this file, until the file is written; gives when its writing began (Date.now), when known. */
+  save(path: string): Promise<number | null>;
+  /** The program's memory (PSS, MB) when the engine can tell. */
+  memoryMb(): number | null;
+}
+
+export interface LargeWorkData {
+  organization: SeededOrganization;
+  longCollection: SeededLongCollection;
+  manyCollections: SeededWorkspace;
+  bodies: SeededBodiesAndAnswer;
+}
+
+/** Seeds every road's data through the back end at `apiBaseUrl`, whose database file is `databaseFile`. */
+export async function seedLargeWork(apiBaseUrl: string, databaseFile: string, countUrl: string, answerUrl: string): Promise<LargeWorkData> {
+  const started = Date.now();
+  const data = {
+    organization: await seedOrganization(apiBaseUrl, databaseFile),
+    longCollection: await seedLongCollection(apiBaseUrl, databaseFile),
+    manyCollections: await seedManyCollections(apiBaseUrl, databaseFile),
+    bodies: await seedBodiesAndAnswer(apiBaseUrl, countUrl, answerUrl),
+  };
+  console.log(`large work seeded in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  return data;
+}
+
+/** One measured step of one run: its figures, the one-minute load when it ended, and the memory then. */
+interface Measured {
+  figures: StepFigures;
+  load: number;
+  memoryMb: number | null;
+}
+
+/** Every step's runs by the step's label, in the order the steps first ran. */
+export type LargeWorkFigures = Map<string, Measured[]>;
+
+function recorder(engine: LargeWorkEngine, figures: LargeWorkFigures) {
+  return async <Result extends StepFigures>(label: string, measured: Promise<Result>): Promise<Result> => {
+    const result = await measured;
+    const runs = figures.get(label) ?? [];
+    runs.push({ figures: result, load: loadavg()[0]!, memoryMb: engine.memoryMb() });
+    figures.set(label, runs);
+    return result;
+  };
+}
+
+const firstCollectionProbe: DrawnProbe = { selector: `${TREE} button`, text: "Colección 1", atTreeEnd: false, failSelector: ERROR_LINE, tree: TREE };
+
+/** One run of every road, in the engine, adding each step's figures. `run` numbers the run (from 0): names differ from run to run. */
+export async function runLargeWork(engine: LargeWorkEngine, data: LargeWorkData, run: number, figures: LargeWorkFigures, saveTo: string): Promise<void> {
+  const record = recorder(engine, figures);
+  const { organization, longCollection, manyCollections, bodies } = data;
+  const shape = LARGE_WORK.organization;
+
+  await engine.load("/organizations", organization.owner.session, null);
+  const orgLabel = `organisation of ${shape.members} members, ${shape.teams} teams, ${shape.joinRequests} join requests`;
+  await record(`${orgLabel}|open from the list → first team's box drawn`, engine.step("openOrganization", organization.name, organization.firstTeam, STEP_LIMIT_MS));
+  await record(`${orgLabel}|scroll to its end → last team's box drawn`, engine.step("scrollOrganizationToEnd", organization.lastTeam, STEP_LIMIT_MS));
+  await record(`${orgLabel}|tick a member in the last team → tick drawn`, engine.step("tickMember", organization.lastTeam, STEP_LIMIT_MS));
+  await record(`${orgLabel}|"Guardar equipo" → "Equipo actualizado"`, engine.step("saveTeam", organization.lastTeam, STEP_LIMIT_MS));
+
+  await engine.load("/workspace", longCollection.workspace.session, longCollection.workspace.workspaceId);
+  const longLabel = `collection of ${LARGE_WORK.longCollection} requests`;
+  await record(`${longLabel}|expand → first row drawn`, engine.step("expandCollection", longCollection.collection, longCollection.firstRow, STEP_LIMIT_MS));
+  const end = await record(`${longLabel}|scroll the tree to its end → last row drawn`, engine.step<StepFigures & { lastRow: string }>("scrollTreeToEnd", STEP_LIMIT_MS));
+  await record(`${longLabel}|open the last request → its title drawn`, engine.step("openRequestRow", end.lastRow, STEP_LIMIT_MS));
+  const method = end.lastRow.slice(0, end.lastRow.indexOf(" "));
+  const renamed = `Renombrada ${run + 1} ${Date.now().toString(36)}`;
+  await record(`${longLabel}|rename it from the title → its row drawn`, engine.step("renameOpenRequest", method, renamed, STEP_LIMIT_MS));
+  await record(`${longLabel}|move it up → the row it passed drawn below`, engine.step("moveRowUp", `${method} ${renamed}`, STEP_LIMIT_MS));
+
+  const { collections, requestsPerCollection } = LARGE_WORK.manyCollections;
+  const opened = await engine.opening(manyCollections, firstCollectionProbe);
+  await record(`workspace of ${collections} collections × ${requestsPerCollection} requests|open → first row drawn`, Promise.resolve({ ms: opened.drawnMs, ...opened, elements: Number.NaN }));
+
+  for (const bytes of LARGE_WORK.bodyBytes) {
+    const body = largeBody(bytes);
+    const size = `${(Buffer.byteLength(body) / 1024 / 1024).toFixed(1)} MiB`;
+    await engine.load("/workspace", bodies.workspace.session, bodies.workspace.workspaceId);
+    await engine.step("focusBodyEditor", bodies.collection, bodies.bodyRow, STEP_LIMIT_MS);
+    await engine.step("watchInput", "paste", body.slice(-24), STEP_LIMIT_MS);
+    await engine.paste(body);
+    await record(`raw body of ${size}|paste → its end drawn`, engine.step("inputDrawn"));
+    await engine.step("watchInput", "keydown", `${body.slice(-23)}x`, STEP_LIMIT_MS);
+    await engine.key("x");
+    await record(`raw body of ${size}|one key → drawn`, engine.step("inputDrawn"));
+    await record(`raw body of ${size}|"Enviar" → the server's byte count shown`, engine.step("sendUntilAnswered", receivedText(Buffer.byteLength(body) + 1), STEP_LIMIT_MS));
+  }
+
+  await engine.load("/workspace", bodies.workspace.session, bodies.workspace.workspaceId);
+  await engine.step("startSave", bodies.collection, bodies.answerRow, "Status 200", engine.name === "desktop" ? "Archivo guardado" : "Descarga iniciada", STEP_LIMIT_MS);
+  const began = await engine.save(saveTo);
+  const saveLabel = `"Descargar" of a ${LARGE_WORK.answerMb} MB answer`;
+  const saved = await record(`${saveLabel}|click → saved (the dialog answered meanwhile)`, engine.step("saveEnded"));
+  if (began !== null) await record(`${saveLabel}|write begun (its temporary file there) → saved`, Promise.resolve({ ...saved, ms: Date.now() - began }));
+}
+
+/** The size the saved answer must have. */
+export const answerBytes = () => largeJson(LARGE_WORK.answerMb).length;
+
+/** Prints each step's figures over the runs, with the load beside them and the verdicts on the targets. */
+export function reportLargeWork(engine: string, figures: LargeWorkFigures, runs: number): void {
+  const row = (label: string, values: number[], unit = "ms") => `${label} ${spread(values, unit)}`.padEnd(40);
+  console.log(`\nLarge work in ${engine} (${runs} runs, min / median / max; a block is the longest a chain of zero-delay timers stood still):`);
+  let section = "";
+  for (const [label, measured] of figures) {
+    const [heading, stepName] = label.split("|") as [string, string];
+    if (heading !== section) console.log(`  ${(section = heading)}`);
+    const of = (pick: (entry: Measured) => number) => measured.map(pick);
+    const elements = of((entry) => entry.figures.elements).filter(Number.isFinite);
+    const memory = measured.every((entry) => entry.memoryMb !== null) ? row("PSS", of((entry) => entry.memoryMb!), "MB") : "";
+    console.log(`    ${stepName}`);
+    console.log(`      ${row("drawn", of((entry) => entry.figures.ms))}${row("longest block", of((entry) => entry.figures.longestBlockMs))}${row("frame gap", of((entry) => entry.figures.longestFrameGapMs))}`);
+    console.log(`      ${elements.length > 0 ? row("elements", elements, "") : ""}${memory}${row("load", of((entry) => entry.load), "")}`);
+    console.log(`      ${verdict("longest block", of((entry) => entry.figures.longestBlockMs), TARGET_BLOCK_MS, "worst run")}`);
+  }
+  const onOrganization = [...figures].filter(([label]) => label.startsWith("organisation")).flatMap(([, measured]) => measured);
+  if (onOrganization.length > 0 && onOrganization.every((entry) => entry.memoryMb !== null)) {
+    console.log(`  ${verdict("PSS on the organisation page", onOrganization.map((entry) => entry.memoryMb!), TARGET_ORGANIZATION_PSS_MB, "worst run", "MB")}`);
+  }
+}
