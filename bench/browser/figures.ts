@@ -6,10 +6,10 @@ export function median(values: readonly number[]): number {
   return sorted.length % 2 === 1 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
 }
 
-/** "min / median / max" of the values, rounded to whole units. */
-export function spread(values: readonly number[], unit = "ms"): string {
+/** "min / median / max" of the values, rounded to whole units unless `digits` says otherwise. */
+export function spread(values: readonly number[], unit = "ms", digits = 0): string {
   if (values.length === 0) return "no runs";
-  return `${Math.min(...values).toFixed(0)} / ${median(values).toFixed(0)} / ${Math.max(...values).toFixed(0)} ${unit}`;
+  return `${Math.min(...values).toFixed(digits)} / ${median(values).toFixed(digits)} / ${Math.max(...values).toFixed(digits)} ${unit}`;
 }
 
 /** The number of runs from QUARN_BENCH_RUNS, never fewer than three; one in quick mode. */

@@ -21,11 +21,12 @@ import {
   type SeededLongCollection,
   type SeededOrganization,
 } from "./large-work-seed";
+import { sized } from "../quick-mode";
 import { spread, verdict } from "./figures";
 import { ERROR_LINE, TREE, type DrawnProbe } from "./tree-probe";
 
 /** A full-size step may take minutes on today's code; past this it fails the run with its reason. */
-export const STEP_LIMIT_MS = 300_000;
+export const STEP_LIMIT_MS = sized(300_000, 60_000);
 const TARGET_BLOCK_MS = 250;
 const TARGET_ORGANIZATION_PSS_MB = 1_536;
 
@@ -126,17 +127,18 @@ export async function runLargeWork(engine: LargeWorkEngine, data: LargeWorkData,
     await engine.step("watchInput", "paste", body.slice(-24), STEP_LIMIT_MS);
     await engine.paste(body);
     await record(`raw body of ${size}|paste → its end drawn`, engine.step("inputDrawn"));
-    await engine.step("watchInput", "keydown", `${body.slice(-23)}x`, STEP_LIMIT_MS);
-    await engine.key("x");
+    // A space after the closing bracket keeps the body valid JSON, which "Enviar" checks.
+    await engine.step("watchInput", "keydown", `${body.slice(-23)} `, STEP_LIMIT_MS);
+    await engine.key(" ");
     await record(`raw body of ${size}|one key → drawn`, engine.step("inputDrawn"));
     await record(`raw body of ${size}|"Enviar" → the server's byte count shown`, engine.step("sendUntilAnswered", receivedText(Buffer.byteLength(body) + 1), STEP_LIMIT_MS));
   }
 
   await engine.load("/workspace", bodies.workspace.session, bodies.workspace.workspaceId);
-  await engine.step("startSave", bodies.collection, bodies.answerRow, "Status 200", engine.name === "desktop" ? "Archivo guardado" : "Descarga iniciada", STEP_LIMIT_MS);
+  await engine.step("startSave", bodies.collection, bodies.answerRow, '[{"id":0,', engine.name === "desktop" ? "Archivo guardado" : "Descarga iniciada", STEP_LIMIT_MS);
   const began = await engine.save(saveTo);
   const saveLabel = `"Descargar" of a ${LARGE_WORK.answerMb} MB answer`;
-  const saved = await record(`${saveLabel}|click → saved (the dialog answered meanwhile)`, engine.step("saveEnded"));
+  const saved = await record(`${saveLabel}|click → saved (a save dialog answered meanwhile)`, engine.step("saveEnded"));
   if (began !== null) await record(`${saveLabel}|write begun (its temporary file there) → saved`, Promise.resolve({ ...saved, ms: Date.now() - began }));
 }
 
@@ -145,22 +147,25 @@ export const answerBytes = () => largeJson(LARGE_WORK.answerMb).length;
 
 /** Prints each step's figures over the runs, with the load beside them and the verdicts on the targets. */
 export function reportLargeWork(engine: string, figures: LargeWorkFigures, runs: number): void {
-  const row = (label: string, values: number[], unit = "ms") => `${label} ${spread(values, unit)}`.padEnd(40);
-  console.log(`\nLarge work in ${engine} (${runs} runs, min / median / max; a block is the longest a chain of zero-delay timers stood still):`);
+  const row = (label: string, values: number[], unit = "ms", digits = 0) => `${label} ${spread(values, unit, digits)}`.padEnd(40);
+  const lines = [`Large work in ${engine} (${runs} runs, min / median / max; a block is the longest a chain of zero-delay timers stood still):`];
   let section = "";
   for (const [label, measured] of figures) {
     const [heading, stepName] = label.split("|") as [string, string];
-    if (heading !== section) console.log(`  ${(section = heading)}`);
+    if (heading !== section) lines.push(`  ${(section = heading)}`);
     const of = (pick: (entry: Measured) => number) => measured.map(pick);
     const elements = of((entry) => entry.figures.elements).filter(Number.isFinite);
     const memory = measured.every((entry) => entry.memoryMb !== null) ? row("PSS", of((entry) => entry.memoryMb!), "MB") : "";
-    console.log(`    ${stepName}`);
-    console.log(`      ${row("drawn", of((entry) => entry.figures.ms))}${row("longest block", of((entry) => entry.figures.longestBlockMs))}${row("frame gap", of((entry) => entry.figures.longestFrameGapMs))}`);
-    console.log(`      ${elements.length > 0 ? row("elements", elements, "") : ""}${memory}${row("load", of((entry) => entry.load), "")}`);
-    console.log(`      ${verdict("longest block", of((entry) => entry.figures.longestBlockMs), TARGET_BLOCK_MS, "worst run")}`);
+    lines.push(
+      `    ${stepName}`,
+      `      ${row("drawn", of((entry) => entry.figures.ms))}${row("longest block", of((entry) => entry.figures.longestBlockMs))}${row("frame gap", of((entry) => entry.figures.longestFrameGapMs))}`,
+      `      ${elements.length > 0 ? row("elements", elements, "") : ""}${memory}${row("load", of((entry) => entry.load), "", 1)}`,
+      `      ${verdict("longest block", of((entry) => entry.figures.longestBlockMs), TARGET_BLOCK_MS, "worst run")}`,
+    );
   }
   const onOrganization = [...figures].filter(([label]) => label.startsWith("organisation")).flatMap(([, measured]) => measured);
   if (onOrganization.length > 0 && onOrganization.every((entry) => entry.memoryMb !== null)) {
-    console.log(`  ${verdict("PSS on the organisation page", onOrganization.map((entry) => entry.memoryMb!), TARGET_ORGANIZATION_PSS_MB, "worst run", "MB")}`);
+    lines.push(`  ${verdict("PSS on the organisation page", onOrganization.map((entry) => entry.memoryMb!), TARGET_ORGANIZATION_PSS_MB, "worst run", "MB")}`);
   }
+  console.log(`\n${lines.join("\n")}`);
 }

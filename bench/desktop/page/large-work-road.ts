@@ -6,7 +6,7 @@
  * and measures until what it changes is drawn, watching the main thread meanwhile. Every wait ends
  * with an error past its limit; an error line or notification ends it at once.
  */
-import { watchResponsiveness, type Responsiveness } from "./send-road";
+import { chooseView, watchResponsiveness, type Responsiveness } from "./send-road";
 
 /** One step: from its action until what it changes is drawn (and two more frames). */
 export interface StepFigures extends Responsiveness {
@@ -199,8 +199,9 @@ async function shownRow(collection: string, row: string, limitMs: number): Promi
 
 /** The name of the last request row that the tree draws. */
 function lastRequestRow(): string | null {
-  const rows = document.querySelectorAll(`${TREE} [aria-label="Requests"] > li > button[aria-label]`);
-  const last = rows[rows.length - 1];
+  const rows = document.querySelectorAll(`${TREE} [aria-label="Requests"] > li`);
+  // A row's first button is the row itself; its arrows and its delete button follow.
+  const last = rows[rows.length - 1]?.querySelector("button[aria-label]");
   return last ? accessibleName(last) : null;
 }
 
@@ -279,6 +280,13 @@ function editorShows(text: string): boolean {
 /** Opens the request of this row and focuses its body editor, for the bench's real keys (untimed). */
 export async function focusBodyEditor(collection: string, row: string, limitMs: number): Promise<void> {
   (await shownRow(collection, row, limitMs)).click();
+  await untilDrawn(`the builder's title for "${row}"`, limitMs, () => (titleShowing(row.slice(row.indexOf(" ") + 1)) ? true : null));
+  // The builder's own tab "Body", not the answer's.
+  const tab = await untilDrawn('the tab "Body"', limitMs, () =>
+    [...document.querySelectorAll<HTMLElement>('[role="tab"]')].find((candidate) => candidate.textContent?.trim() === "Body" && !candidate.closest(RESPONSE_AREA)),
+  );
+  // The tabs switch on a press of the mouse button, as a user's click starts.
+  if (tab.getAttribute("aria-selected") !== "true") tab.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, cancelable: true, button: 0 }));
   const editor = await untilDrawn('the body editor "Contenido"', limitMs, bodyEditor);
   editor.focus();
   await untilDrawn("the body editor focused", limitMs, () => (editor.contains(document.activeElement) ? true : null));
@@ -336,16 +344,20 @@ declare global {
 }
 
 /**
- * Opens the request of this row, sends it until the response area shows `loaded` (untimed), then
+ * Opens the request of this row, sends it until its raw view shows `rawStart` (untimed), then
  * clicks "Descargar" and watches until the notification `saved` shows and the button is no longer
  * busy; the bench answers the save dialog meanwhile.
  */
-export async function startSave(collection: string, row: string, loaded: string, saved: string, limitMs: number): Promise<void> {
+export async function startSave(collection: string, row: string, rawStart: string, saved: string, limitMs: number): Promise<void> {
   (await shownRow(collection, row, limitMs)).click();
   await untilDrawn(`the builder's title for "${row}"`, limitMs, () => (titleShowing(row.slice(row.indexOf(" ") + 1)) ? true : null));
   const send = await readyButton("Enviar", limitMs);
   send.click();
-  await untilDrawn(`the answer showing "${loaded}"`, limitMs, () => ((document.querySelector(RESPONSE_AREA)?.textContent ?? "").includes(loaded) ? true : null));
+  const area = () => document.querySelector(RESPONSE_AREA)?.textContent ?? "";
+  await untilDrawn("the answer's status", limitMs, () => (area().includes("Status 200") ? true : null));
+  // "Descargar" saves what the area shows: the answer as it came, in the raw view.
+  chooseView("raw");
+  await untilDrawn(`the raw view showing "${rawStart}"`, limitMs, () => (area().includes(rawStart) ? true : null));
   const save = await untilDrawn('"Descargar"', limitMs, () => {
     const found = saveButton();
     return found && !found.disabled ? found : null;

@@ -167,7 +167,7 @@ export type ViewMarks = Record<"raw" | "hex" | "base64" | "end", string>;
 /** The views switched to in turn, each once its predecessor was drawn. */
 const SWITCHED_VIEWS = ["raw", "hex", "base64"] as const;
 
-function chooseView(view: string): void {
+export function chooseView(view: string): void {
   const label = [...document.querySelectorAll(`${RESPONSE_AREA} label`)].find((candidate) => candidate.textContent?.trim() === "Vista");
   const select = label instanceof HTMLLabelElement ? document.getElementById(label.htmlFor) : null;
   if (!(select instanceof HTMLSelectElement)) throw new Error('bench: the list "Vista" is not shown');
