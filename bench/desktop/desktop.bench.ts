@@ -6,13 +6,15 @@
  * reason once every section has had its turn.
  */
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test, type Browser, type Page } from "@playwright/test";
 import { openTreeInChromium } from "../browser/chromium-large-work";
 import { largeJson, startLargeJsonServer } from "../browser/large-json-server";
+import { answerBytes, reportLargeWork, runLargeWork, seedLargeWork, type LargeWorkFigures } from "../browser/large-work";
+import { LARGE_WORK, startCountingServer } from "../browser/large-work-seed";
 import { lastRowProbe, seedLargeWorkspace, sessionReturningTo } from "../browser/large-workspace";
 import { emptyNoteProbe, type DrawnProbe } from "../browser/tree-probe";
 import { startBackendProxy } from "../../e2e/desktop/backend-proxy";
@@ -23,6 +25,7 @@ import { storeSession } from "../../e2e/browser/harness/session";
 import { serveSite } from "../../e2e/browser/harness/static-site";
 import type { Responsiveness, SendFigures, ViewFigures, ViewMarks } from "./page/send-road";
 import type { TreeFigures } from "./page/tree-road";
+import { desktopEngine } from "./desktop-large-work";
 import { command, valueOf, waitForProbe } from "./probe-channel";
 import { launchWithProbe, processTree, resetPeakRss, statusKib, stopLaunched, treeMemory, type Launched, type ProcessMemory } from "./processes";
 import { sized } from "../quick-mode";
@@ -54,9 +57,12 @@ const TREE_RUNS = runCount("QUARN_BENCH_TREE_RUNS", 5);
 const SETTLE_MS = Number(env.QUARN_BENCH_SETTLE_MS ?? 3_000);
 /**
  * "road" (the click road, the reads and their memory), "sidebar" (opening the workspace of 100
- * collections × 20 requests, and an empty one) and "start" (start-up and memory after it).
+ * collections × 20 requests, and an empty one), "start" (start-up and memory after it) and "large"
+ * (the large team's roads: a big organisation, a long collection, many collections, large bodies
+ * and a large answer saved).
  */
-const SECTIONS = new Set((env.QUARN_BENCH_SECTIONS ?? "road,sidebar,start").split(","));
+const SECTIONS = new Set((env.QUARN_BENCH_SECTIONS ?? "road,sidebar,start,large").split(","));
+const LARGE_RUNS = runCount("QUARN_BENCH_LARGE_RUNS", 3);
 /** The longest any single wait may take before the run ends with an error. */
 const WAIT_LIMIT_MS = 120_000;
 const LAUNCH_LIMIT_MS = 60_000;
@@ -432,6 +438,46 @@ function reportTreeRoads(roads: TreeRoads): void {
   row("  longest main-thread block", of(roads.empty, (entry) => entry.longestBlockMs), null, "worst");
 }
 
+// ---- the large team's roads in the desktop window --------------------------------------------------
+
+interface LargeWorkPlaces {
+  backendUrl: string;
+  databaseFile: string;
+  proxyUrl: string;
+  saveFolder: string;
+}
+
+/** Every road run after run in one program, each save checked byte for byte and for what it left behind. */
+async function measureLargeWork(binary: string, probeLibrary: string, probeScript: string, places: LargeWorkPlaces): Promise<void> {
+  const answers = await startLargeJsonServer([LARGE_WORK.answerMb]);
+  const counting = await startCountingServer();
+  const launched = launchWithProbe(binary, probeLibrary, probeScript, { QUARN_BENCH_HTTP_PROXY: places.proxyUrl });
+  const engine = desktopEngine(launched, (workspace, probe) => openTreeInDesktop(launched, workspace, probe));
+  try {
+    const data = await withDeadline(
+      seedLargeWork(places.backendUrl, places.databaseFile, counting.url, `${answers.url}/json/${LARGE_WORK.answerMb}`),
+      WAIT_LIMIT_MS * 5,
+      "seeding the large work",
+    );
+    await waitForProbe(launched, "the first paint", LAUNCH_LIMIT_MS, (lines) => valueOf(lines, "first_paint_ms") !== undefined);
+    const figures: LargeWorkFigures = new Map();
+    for (let run = 0; run < LARGE_RUNS; run += 1) {
+      const saved = join(places.saveFolder, `respuesta-${run}.json`);
+      await runLargeWork(engine, data, run, figures, saved);
+      const size = statSync(saved).size;
+      if (size !== answerBytes()) throw new Error(`bench: the saved answer has ${size} bytes, not ${answerBytes()}`);
+      const left = readdirSync(places.saveFolder).filter((name) => name.startsWith(`.${basename(saved)}.`));
+      if (left.length > 0) throw new Error(`bench: the save left ${left.join(", ")} behind`);
+    }
+    reportLargeWork("the desktop window", figures, LARGE_RUNS);
+  } finally {
+    engine.stop();
+    await stopLaunched(launched);
+    answers.server.close();
+    counting.server.close();
+  }
+}
+
 // ---- start-up and memory after start --------------------------------------------------------------
 
 interface StartFigures {
@@ -507,7 +553,7 @@ test("desktop benchmarks", async ({ browser }) => {
   let backend: RunningBackend | null = null;
   let proxy: Awaited<ReturnType<typeof startBackendProxy>> | null = null;
   try {
-    if (SECTIONS.has("road") || SECTIONS.has("sidebar")) {
+    if (SECTIONS.has("road") || SECTIONS.has("sidebar") || SECTIONS.has("large")) {
       // A back end on a free port, reached through a proxy at the address the pages were built with.
       const backendUrl = `http://127.0.0.1:${await freePort()}`;
       backend = await startBackend(projectRoot, Number(new URL(backendUrl).port), join(folder, "backend.sqlite"));
@@ -546,6 +592,11 @@ test("desktop benchmarks", async ({ browser }) => {
         });
       } catch (error) {
         failed("opening the workspace", error);
+      }
+      if (SECTIONS.has("large")) try {
+        await measureLargeWork(program, probeLibrary, probeScript, { backendUrl, databaseFile: join(folder, "backend.sqlite"), proxyUrl, saveFolder: folder });
+      } catch (error) {
+        failed("the large team's roads", error);
       }
     }
     if (SECTIONS.has("start")) try {

@@ -27,9 +27,13 @@ if [[ "${QUARN_BENCH_INSIDE:-}" != 1 ]]; then
   QUARN_BENCH_PAGE_OUT="$build/page" npx vite build -c "$here/page/vite.config.ts" --logLevel error
   # What ships, built as scripts/run builds it: the pages with their default back-end address, packed
   # into the release build.
+  # QUARN_DESKTOP_BINARY names another build of the program to measure instead (the test build that
+  # scripts/test has made, for its quick run), so nothing is built for it.
   npx vite build --logLevel error
-  scripts/lib/build-native.sh release >/dev/null
-  export QUARN_DESKTOP_BINARY="$root/native/build/quarn-hub"
+  if [[ -z "${QUARN_DESKTOP_BINARY:-}" ]]; then
+    scripts/lib/build-native.sh release >/dev/null
+    export QUARN_DESKTOP_BINARY="$root/native/build/quarn-hub"
+  fi
   export QUARN_BENCH_SITE="$root/out"
   export QUARN_BENCH_BARE_WINDOW="$build/bare-window"
   export QUARN_BENCH_PROBE="$build/paint-probe.so"

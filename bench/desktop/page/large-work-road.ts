@@ -30,6 +30,9 @@ function shownFailure(): string | null {
   return toast ? `an error notification says: ${toast.textContent ?? ""}` : null;
 }
 
+/** The start of the tree's text, for a failure's message. */
+const treeText = () => (document.querySelector(TREE)?.textContent ?? "(no tree)").slice(0, 300) + [...document.querySelectorAll(`${TREE} [aria-expanded]`)].map((b) => b.getAttribute("aria-label") + "=" + b.getAttribute("aria-expanded")).join(",") + " h=" + document.querySelector(TREE)?.clientHeight;
+
 /** Checks on every frame until `found` gives a value; fails naming `what` past the limit or once the page shows an error. */
 function untilDrawn<Value>(what: string, limitMs: number, found: () => Value | null | undefined): Promise<Value> {
   const started = performance.now();
@@ -39,7 +42,7 @@ function untilDrawn<Value>(what: string, limitMs: number, found: () => Value | n
       const value = failure ? null : found();
       if (failure) reject(new Error(`bench: ${what}: ${failure}`));
       else if (value !== null && value !== undefined) resolve(value);
-      else if (performance.now() - started > limitMs) reject(new Error(`bench: ${what} not drawn within ${limitMs} ms`));
+      else if (performance.now() - started > limitMs) reject(new Error(`bench: ${what} not drawn within ${limitMs} ms; the tree shows: ${treeText()}`));
       else requestAnimationFrame(check);
     };
     check();
@@ -60,6 +63,28 @@ async function step(what: string, limitMs: number, act: () => void, drawn: () =>
   }
   const ms = performance.now() - (startedAt?.() ?? acted);
   return { ms, ...stop(), elements: document.getElementsByTagName("*").length };
+}
+
+/** Resolves once the page has made no change for `quietMs`: a user acts on a page that has come to rest. */
+function settled(limitMs: number, quietMs = 500): Promise<void> {
+  return new Promise((resolve, reject) => {
+    let timer = setTimeout(done, quietMs);
+    const deadline = setTimeout(() => {
+      observer.disconnect();
+      clearTimeout(timer);
+      reject(new Error(`bench: the page did not come to rest within ${limitMs} ms`));
+    }, limitMs);
+    const observer = new MutationObserver(() => {
+      clearTimeout(timer);
+      timer = setTimeout(done, quietMs);
+    });
+    observer.observe(document.body, { childList: true, subtree: true, attributes: true, characterData: true });
+    function done() {
+      observer.disconnect();
+      clearTimeout(deadline);
+      resolve();
+    }
+  });
 }
 
 function buttonIn(root: ParentNode | null, name: string): HTMLButtonElement | null {
@@ -181,6 +206,7 @@ const requestRow = (row: string) => document.querySelector<HTMLButtonElement>(`$
 /** Collapses the collection when it is open (untimed), then expands it until its first request row is drawn. */
 export async function expandCollection(collection: string, firstRow: string, limitMs: number): Promise<StepFigures> {
   await untilDrawn(`the collection "${collection}"`, limitMs, () => collectionItem(collection));
+  await settled(limitMs);
   const collapse = buttonIn(collectionItem(collection), "Contraer colección");
   if (collapse) {
     collapse.click();
