@@ -133,4 +133,43 @@ describe("WindowedList", () => {
     expect(items.length).toBe(Math.ceil(window.innerHeight / 100) + 4);
     expect(container.querySelector("[data-windowed-box]")).toBeNull();
   });
+
+  it("with the page scrolling, keeps the item drawn whose inner list holds the focus", async () => {
+    const user = userEvent.setup();
+    render(
+      <WindowedList
+        label="Equipos"
+        count={500}
+        itemSize={100}
+        scroll="page"
+        itemKey={(index) => `t${index}`}
+        renderItem={(team) => (
+          <WindowedList
+            label={`Equipo ${team}`}
+            count={50}
+            itemSize={20}
+            scroll={{ box: 3 }}
+            keyboard
+            itemKey={(index) => `m${index}`}
+            renderItem={(index, { tabIndex }) => (
+              <button type="button" tabIndex={tabIndex}>
+                Miembro {team}-{index}
+              </button>
+            )}
+          />
+        )}
+      />,
+    );
+    const teams = screen.getByRole("list", { name: "Equipos" });
+    await user.tab();
+    await user.tab();
+    await user.keyboard("{End}");
+    expect(screen.getByRole("button", { name: "Miembro 1-49" })).toHaveFocus();
+
+    vi.spyOn(teams, "getBoundingClientRect").mockReturnValue(new DOMRect(0, -30_000, 800, 50_000));
+    fireEvent.scroll(window);
+    expect(screen.queryByRole("list", { name: "Equipo 0" })).not.toBeInTheDocument();
+    expect(screen.getByRole("list", { name: "Equipo 300" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Miembro 1-49" })).toHaveFocus();
+  });
 });

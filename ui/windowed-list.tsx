@@ -159,10 +159,11 @@ export function WindowedList({
     else if (viewTop + itemSize > window.innerHeight) window.scrollBy(0, viewTop + itemSize - window.innerHeight);
   }
 
+  /** This list's own item that holds the target, past the items of any list inside it. */
   function itemOf(target: EventTarget): { element: HTMLElement; index: number } | null {
-    const element = (target as HTMLElement).closest<HTMLElement>("[data-item-index]");
-    if (!element || element.parentElement !== listRef.current) return null;
-    return { element, index: Number(element.dataset.itemIndex) };
+    let element = (target as HTMLElement).closest<HTMLElement>("[data-item-index]");
+    while (element && element.parentElement !== listRef.current) element = element.parentElement?.closest<HTMLElement>("[data-item-index]") ?? null;
+    return element ? { element, index: Number(element.dataset.itemIndex) } : null;
   }
 
   function focused(event: FocusEvent<HTMLUListElement>) {
@@ -171,7 +172,8 @@ export function WindowedList({
   }
 
   function keyPressed(event: KeyboardEvent<HTMLUListElement>) {
-    if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    // A list inside an item has taken the key already.
+    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
     const item = itemOf(event.target);
     if (!item) return;
     const page = boxItems ?? Math.max(1, Math.floor(window.innerHeight / itemSize));
