@@ -25,6 +25,8 @@ export interface SeededRequest {
   headers?: { key: string; value: string; active: boolean }[];
   /** None unless given. */
   body?: { mode: string; content: string; meta: Record<string, unknown> };
+  /** None unless given. */
+  auth?: { type: string; config: Record<string, unknown> };
 }
 
 /** Calls the back end as the workspace's user, inside that workspace; an answer without body is null. */
