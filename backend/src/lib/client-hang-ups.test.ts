@@ -71,18 +71,19 @@ interface Route {
   keeps: Stored;
 }
 
+const save = {
+  method: "PATCH",
+  path: (s: Signed) => `/collections/${s.collectionId}/requests/${s.requestId}`,
+  limit: storedRequestBodyLimitBytes,
+  wrap: (f: string) => `{"name":"Cortada","tests":"${f}"}`,
+} as const;
+
 const routes: Route[] = [
   { name: "a sign-in", method: "POST", path: () => "/auth/login", session: false, limit: smallBodyLimitBytes, wrap: (f) => `{"email":"${f}","password":"x"}`, keeps: untouched },
   { name: "a registration", method: "POST", path: () => "/auth/register", session: false, limit: smallBodyLimitBytes, wrap: (f) => `{"username":"${f}"}`, keeps: untouched },
-  {
-    name: "a save",
-    method: "PATCH",
-    path: (s) => `/collections/${s.collectionId}/requests/${s.requestId}`,
-    session: true,
-    limit: storedRequestBodyLimitBytes,
-    wrap: (f) => `{"name":"Cortada","tests":"${f}"}`,
-    keeps: { ...untouched, request: "Cortada" },
-  },
+  { name: "a save", ...save, session: true, keeps: { ...untouched, request: "Cortada" } },
+  // Refused before its body is read, which is then drained without a copy for a parser.
+  { name: "a save without a session", ...save, session: false, keeps: untouched },
   {
     name: "a new collection",
     method: "POST",
@@ -121,13 +122,17 @@ class Client {
     return new Promise((resolve) => this.socket.write(data, () => resolve()));
   }
 
-  /** Resolves on the first bytes of the answer, after which the client stops reading. */
+  /**
+   * Resolves on the first bytes of the answer, after which the client stops reading, or once the
+   * connection is closed without one (a stalled body whose route did not read it has none).
+   */
   firstBytes(): Promise<void> {
     return this.bounded("the first bytes of an answer", (done) => {
       this.socket.once("data", () => {
         this.socket.pause();
         done();
       });
+      this.socket.once("close", done);
     });
   }
 
