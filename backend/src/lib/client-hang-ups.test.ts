@@ -199,6 +199,14 @@ const phases: Phase[] = [
     until: "answer",
     wholeBody: false,
   },
+  // As curl sends a large body: the service's go-ahead ("100 Continue") is its first answer, written
+  // as the request reaches the routes, which refuse this one at once.
+  {
+    name: "on the first bytes of the go-ahead for a body over the limit",
+    send: (client, route) => [client.head(`Expect: 100-continue\r\nContent-Length: ${route.limit + 1}`)],
+    until: "answer",
+    wholeBody: false,
+  },
   {
     name: "while the answer to a whole body is written",
     send: (client, route) => [client.head(`Content-Length: ${route.limit}`), bodyOf(route, route.limit)],
@@ -235,7 +243,8 @@ const rows = routes.flatMap((route) =>
 // Each row has a service process of its own, so that one that ended the process fails alone.
 describe.concurrent("a client that goes at any moment, over a real socket", () => {
   for (const { name, route, phase, go } of rows) {
-    it(`leaves the service serving after ${name}`, async ({ expect, onTestFinished }) => {
+    // A process start and a registration each, on a machine that may be busy.
+    it(`leaves the service serving after ${name}`, { timeout: 60_000 }, async ({ expect, onTestFinished }) => {
       const service = await ServiceProcess.start({ bodyDeadline: deadline });
       onTestFinished(() => service.stop());
       const signed = await signedIn(service);

@@ -56,7 +56,8 @@ export class ServiceProcess {
   }
 
   async stop(): Promise<void> {
-    if (this.ended === null) {
+    // One that never started has no exit to wait for.
+    if (this.ended === null && this.child.pid !== undefined) {
       const exited = new Promise((resolve) => this.child.once("exit", resolve));
       this.child.kill("SIGKILL");
       await exited;
