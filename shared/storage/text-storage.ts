@@ -1,9 +1,15 @@
 import { notifyStorageWriteFailure } from "./storage-write-notice";
 
+/**
+ * What became of one write: "written" is stored now; "held" is kept in memory and written once the
+ * disk has room again; "refused" is not kept at all (full quota, storage disabled).
+ */
+export type StorageWriteOutcome = "written" | "held" | "refused";
+
 /** Key/value text storage as the persisted stores see it. Never throws. */
 export interface TextStorage {
   getItem(key: string): string | null;
-  setItem(key: string, text: string): void;
+  setItem(key: string, text: string): StorageWriteOutcome;
   removeItem(key: string): void;
 }
 
@@ -37,8 +43,10 @@ function createBrowserTextStorage(area: StorageArea): TextStorage {
         const storage = openArea(area);
         if (!storage) throw new Error(`${area} is not available`);
         storage.setItem(key, text);
+        return "written";
       } catch {
         notifyStorageWriteFailure();
+        return "refused";
       }
     },
     removeItem(key) {
