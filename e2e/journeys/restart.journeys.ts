@@ -74,6 +74,8 @@ const SIZED_DRAFTS = [
   { method: "PUT", url: "https://api.ejemplo.test/despues", kept: true },
 ];
 
+const INHERITED_URL = "https://api.ejemplo.test/heredado";
+
 /** Seven megabytes of file, over nine million characters in Base64: more than web storage holds for a whole site in either engine. */
 const TOO_LARGE_FILE_BYTES = 7 * 1024 * 1024;
 
@@ -122,16 +124,20 @@ function sessionJourney(remember: boolean): Journey<RestartContext> {
 
 export const restartJourneys: Journey<RestartContext>[] = [
   {
-    name: "a draft too large for this computer's storage is marked on its row and in the editor, and the drafts made before and after it are there after the program is closed and started again",
+    name: "a draft too large for this computer's storage is marked on its row and in the editor, and the drafts made before and after it, and one that the earlier release kept, are there after the program is closed and started again",
     run: async (context) => {
       const workspace = await signUpWithWorkspace(context.apiBaseUrl);
-      await createCollection(workspace, { name: "Tamaños" });
+      const collectionId = await createCollection(workspace, { name: "Tamaños" });
       const folder = mkdtempSync(join(tmpdir(), "quarn-e2e-large-draft-"));
       const file = join(folder, "grande.bin");
       writeFileSync(file, Buffer.alloc(TOO_LARGE_FILE_BYTES, 0x5a));
       try {
         const { driver } = context;
         await signInAndOpen(driver, workspace, "Tamaños");
+        // A draft as the earlier release kept it, in one text with every other.
+        const inherited = { id: "00000000-0000-4000-8000-000000000001", workspaceId: workspace.workspaceId, collectionId, updatedAt: 1, snapshot: { method: "PATCH", url: INHERITED_URL } };
+        await driver.storeAndOpen("quarnhub-request-drafts-v1", JSON.stringify({ state: { drafts: [inherited], requestBuffers: [] }, version: 0 }), "/workspace");
+        await openInWorkspace(driver, workspace, "Tamaños");
         for (const draft of SIZED_DRAFTS) {
           await newDraft(driver, draft.method, draft.url);
           if (draft.kept) continue;
@@ -144,7 +150,7 @@ export const restartJourneys: Journey<RestartContext>[] = [
 
         const restarted = await context.restart();
         await openInWorkspace(restarted, workspace, "Tamaños");
-        for (const draft of SIZED_DRAFTS) {
+        for (const draft of [{ method: "PATCH", url: INHERITED_URL, kept: true }, ...SIZED_DRAFTS]) {
           // The draft that did not fit is back as it was last kept, with its URL and without the file, and still says so.
           await sidebarDot(restarted, "Sin título", NOT_KEPT, !draft.kept, draft.method);
           await restarted.click(button(`${draft.method} Sin título`, TREE));
