@@ -76,14 +76,15 @@ describe("drafts in a storage that refuses by size", () => {
     storageWithQuota();
     for (let number = 1; number <= 10; number += 1) draftWith(`d${number}`, `https://d${number}.test`, 3_000);
     expect(marked()).toEqual(["draft:d10", "draft:d6", "draft:d7", "draft:d8", "draft:d9"]);
-    // A draft saved or closed makes room: the next change of a refused one is kept.
+    // A draft saved or closed makes room: the refused ones are tried again, newest first.
     drafts().removeDraft("d1");
+    expect(marked()).toEqual(["draft:d6", "draft:d7", "draft:d8", "draft:d9"]);
     drafts().updateDraftSnapshot("d7", withBody("https://d7.test", 3_000));
-    expect(marked()).toEqual(["draft:d10", "draft:d6", "draft:d8", "draft:d9"]);
+    expect(marked()).toEqual(["draft:d6", "draft:d7", "draft:d8", "draft:d9"]);
 
     reloadRequestDraftsFromStorage();
     const whole = drafts().drafts.filter((draft) => draft.snapshot.body.length === 3_000);
-    expect(whole.map((draft) => draft.id).sort()).toEqual(["d2", "d3", "d4", "d5", "d7"]);
+    expect(whole.map((draft) => draft.id).sort()).toEqual(["d10", "d2", "d3", "d4", "d5"]);
   });
 
   it("writes only the entry of the draft that changed", () => {

@@ -199,13 +199,20 @@ export class RequestDraftsWriter {
   write(state: Pick<RequestDraftsState, "drafts" | "requestBuffers">): NotKeptMarks {
     const entries = entriesOf(state);
     const present = new Set(entries.map((entry) => entry.storageKey));
+    let roomMade = false;
     for (const key of [...this.handed.keys()]) {
       if (present.has(key)) continue;
       this.storage.removeItem(key);
       this.handed.delete(key);
+      roomMade = true;
     }
     const marks: NotKeptMarks = {};
-    for (const entry of entries) if (this.notKept[entry.statusKey]) marks[entry.statusKey] = true;
+    for (const entry of entries) {
+      if (!this.notKept[entry.statusKey]) continue;
+      marks[entry.statusKey] = true;
+      // A draft saved or closed leaves room: the ones refused before are tried again at once.
+      if (roomMade) this.handed.delete(entry.storageKey);
+    }
     this.notKept = marks;
     this.writeIndex(state);
     for (const entry of entries) this.writeEntry(entry);
