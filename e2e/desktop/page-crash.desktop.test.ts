@@ -8,6 +8,7 @@ import { clickAt, pointerReachesWindows, pressKeysIn, typeText } from "./desktop
 import { buttonNamed, clickInPage as clickInProgram, sidebar, urlField } from "./probed-page";
 import { descendantsNamed } from "./program-processes";
 import { ProbedProgram, type ShownWidgets } from "./probed-program";
+import { storedDraftsText } from "../browser/harness/stored-drafts";
 
 // The engine's WebDriver session ends with the page process ("session deleted because of page crash
 // or hang"), so this journey runs the program without automation and watches it through the test
@@ -95,7 +96,7 @@ describe("the window after its page process dies", () => {
     await program.waitFor(`const field = ${urlField}; if (!field) return false; field.focus(); return document.activeElement === field;`);
     await typeText(DRAFT_URL);
     expect(await program.waitFor<string>(`const field = ${urlField}; return field.value === ${JSON.stringify(DRAFT_URL)} && field.value;`)).toBe(DRAFT_URL);
-    await program.waitFor(`return (localStorage.getItem("quarnhub-request-drafts-v1") ?? "").includes(${JSON.stringify(DRAFT_URL)});`);
+    await program.waitFor(`return (${storedDraftsText.toString()})().includes(${JSON.stringify(DRAFT_URL)});`);
     const route = await program.evaluate<string>("return location.pathname + location.search;");
     expect(route).toBe("/workspace");
     expect(await program.evaluate("return window.__QUARN_SHELL_RECOVERED__ ?? null;")).toBeNull();
