@@ -1,6 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import { Toaster } from "sonner";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { REQUEST_DRAFTS_INDEX_KEY, draftEntryKey } from "@/shared/stores/request-drafts-storage";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { useWorkspaceNavStore } from "@/shared/stores/workspace-nav-store";
 import { resetStores } from "@/shared/testing/reset-stores";
@@ -51,7 +52,6 @@ describe("browser storage that refuses writes", () => {
 });
 
 describe("local storage on a disk that fills up", () => {
-  const DRAFTS_KEY = "quarnhub-request-drafts-v1";
   beforeEach(() => {
     resetStores();
     resetStorageWriteNoticeForTests();
@@ -65,22 +65,24 @@ describe("local storage on a disk that fills up", () => {
     localHeldWrites.setFreeBytes(100 * DISK_RESERVE_BYTES);
     const drafts = useRequestDraftsStore.getState();
     drafts.createDraft("before", "ws", "col");
-    const storedBefore = localStorage.getItem(DRAFTS_KEY);
-    expect(storedBefore).toContain('"before"');
+    const indexBefore = localStorage.getItem(REQUEST_DRAFTS_INDEX_KEY);
+    expect(indexBefore).toContain('"before"');
+    expect(localStorage.getItem(draftEntryKey("before"))).not.toBeNull();
 
     localHeldWrites.setFreeBytes(DISK_RESERVE_BYTES - 1);
     const engineWrites = vi.spyOn(Storage.prototype, "setItem");
     drafts.createDraft("on-full-disk", "ws", "col");
     useWorkspaceNavStore.getState().setPrivateSidebarExpanded(false);
     expect(engineWrites).not.toHaveBeenCalled();
-    expect(localStorage.getItem(DRAFTS_KEY)).toBe(storedBefore);
+    expect(localStorage.getItem(REQUEST_DRAFTS_INDEX_KEY)).toBe(indexBefore);
+    expect(localStorage.getItem(draftEntryKey("on-full-disk"))).toBeNull();
     // Reads give what the page holds, so nothing it reads back goes back in time.
-    expect(localTextStorage.getItem(DRAFTS_KEY)).toContain('"on-full-disk"');
+    expect(localTextStorage.getItem(REQUEST_DRAFTS_INDEX_KEY)).toContain('"on-full-disk"');
     expect(localTextStorage.setItem("quarnhub-other", "{}")).toBe("held");
 
     localHeldWrites.setFreeBytes(100 * DISK_RESERVE_BYTES);
-    const stored = JSON.parse(localStorage.getItem(DRAFTS_KEY) ?? "null") as { state: { drafts: { id: string }[] } };
-    expect(stored.state.drafts.map((draft) => draft.id)).toEqual(["on-full-disk", "before"]);
+    expect(localStorage.getItem(REQUEST_DRAFTS_INDEX_KEY)).toContain('"on-full-disk"');
+    expect(localStorage.getItem(draftEntryKey("on-full-disk"))).toContain('"on-full-disk"');
     expect(localStorage.getItem("quarnhub-workspace-nav-v2")).toContain('"privateSidebarExpanded":false');
     expect(localStorage.getItem("quarnhub-other")).toBe("{}");
   });
