@@ -1,4 +1,4 @@
-import { Fragment, memo, useCallback, useState, type FocusEvent, type ReactNode } from "react";
+import { memo, useCallback, useState, type FocusEvent, type ReactNode } from "react";
 import { menuTriggerProps, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
 import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
@@ -56,26 +56,17 @@ interface CollectionRowProps {
 }
 
 /** An empty item that keeps the place of rows that are not drawn. */
-function Gap({ height }: { height: number }) {
-  return height > 0 ? <li aria-hidden style={{ height }} /> : null;
+function gap(key: string, height: number) {
+  return height > 0 ? <li key={key} aria-hidden style={{ height }} /> : null;
 }
 
 /**
  * The drawn runs of a list, with an empty item before each run and after the last in place of
- * the rows between them: `gaps` holds their heights, one more than the runs.
+ * the rows between them: `gaps` holds their heights, one more than the runs. One flat list of
+ * keyed items, so a row stays the same element (and keeps the focus) as the runs around it change.
  */
-function drawnParts(runs: readonly IndexRange[], gaps: readonly number[], drawRun: (run: IndexRange) => ReactNode) {
-  return (
-    <>
-      {runs.map((run, index) => (
-        <Fragment key={run.from}>
-          <Gap height={gaps[index] ?? 0} />
-          {drawRun(run)}
-        </Fragment>
-      ))}
-      <Gap height={gaps[runs.length] ?? 0} />
-    </>
-  );
+function drawnParts(runs: readonly IndexRange[], gaps: readonly number[], drawRun: (run: IndexRange) => ReactNode[]): ReactNode[] {
+  return [...runs.flatMap((run, index) => [gap(`gap-before-${run.from}`, gaps[index] ?? 0), ...drawRun(run)]), gap("gap-end", gaps[runs.length] ?? 0)];
 }
 
 /** The heights of the empty items around the drawn runs of `count` fixed rows. */
