@@ -93,3 +93,22 @@ export async function openRequestInWorkspace(page: Page, workspace: SeededWorksp
     .getByRole("button", { name: requestRowName(requestName) })
     .click();
 }
+
+/**
+ * Stores `count` requests in the collection, `parallel` calls at a time, the n-th (from 0) as
+ * `requestOf(n)` gives it. The back end places them in the order they arrive: read the list for
+ * their order.
+ */
+export async function createRequests(
+  workspace: SeededWorkspace,
+  collectionId: string,
+  count: number,
+  requestOf: (index: number) => SeededRequest,
+  parallel = 8,
+): Promise<void> {
+  let next = 0;
+  const caller = async () => {
+    for (let index = next++; index < count; index = next++) await createRequest(workspace, collectionId, requestOf(index));
+  };
+  await Promise.all(Array.from({ length: Math.min(parallel, count) }, caller));
+}
