@@ -15,6 +15,24 @@ export function focusFellToPage(): boolean {
   return active === null || active === document.body;
 }
 
+/** The key that an action waits to hand the focus to, for a list that draws only some of its rows. */
+let awaitedKey: string | null = null;
+const awaitedKeyListeners = new Set<() => void>();
+
+function setAwaitedKey(key: string | null): void {
+  if (key === awaitedKey) return;
+  awaitedKey = key;
+  for (const listener of awaitedKeyListeners) listener();
+}
+
+/** The key of the element that the focus waits for, if any: a list keeps its row drawn until it has it. */
+export const awaitedFocusKey = (): string | null => awaitedKey;
+
+export function subscribeAwaitedFocusKey(listener: () => void): () => void {
+  awaitedKeyListeners.add(listener);
+  return () => awaitedKeyListeners.delete(listener);
+}
+
 const keyedElement = (key: string) => document.querySelector<HTMLElement>(`[${FOCUS_KEY}="${CSS.escape(key)}"]`);
 
 /**
@@ -38,11 +56,16 @@ export function focusWhenShown(key: string): void {
   const stop = () => {
     observer.disconnect();
     window.clearTimeout(timer);
+    if (awaitedKey === key) setAwaitedKey(null);
   };
+  setAwaitedKey(key);
   // First after the renders that the action set off: a modal layer that is closing still holds
   // the focus inside it until it is gone.
   window.setTimeout(() => {
-    if (tryFocus()) return;
+    if (tryFocus()) {
+      stop();
+      return;
+    }
     observer.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: [FOCUS_KEY] });
     timer = window.setTimeout(stop, WAIT_MS);
   }, 0);
@@ -60,3 +83,11 @@ export function neighbourKey(key: string, item = "li"): string | null {
 
 export const collectionFocusKey = (collectionId: string) => `collection:${collectionId}`;
 export const requestFocusKey = (collectionId: string, requestId: string) => `request:${collectionId}:${requestId}`;
+
+/** The collection, and the request when there is one, that a tree row's key names; null for other keys. */
+export function treeItemOfFocusKey(key: string): { collectionId: string; requestId: string | null } | null {
+  const [kind, collectionId, requestId] = key.split(":");
+  if (kind === "collection" && collectionId) return { collectionId, requestId: null };
+  if (kind === "request" && collectionId && requestId) return { collectionId, requestId };
+  return null;
+}

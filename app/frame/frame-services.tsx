@@ -2,6 +2,7 @@ import { ContextMenuHost } from "./context-menu/context-menu-host";
 import { DeepLinkRouter } from "./deep-link/deep-link-router";
 import { RecoveredPageNotice } from "./recovery/recovered-page-notice";
 import { SaveAllShortcut } from "./save-all/save-all-shortcut";
+import { DiskFullNotice } from "./storage/disk-full-notice";
 import { ToastArea } from "./toast-area";
 import { UpdateChecker } from "./update/update-checker";
 import { UpdateNoticeDialog } from "./update/update-notice-dialog";
@@ -17,6 +18,7 @@ export function FrameServices() {
       <SaveAllShortcut />
       <ToastArea />
       <RecoveredPageNotice />
+      <DiskFullNotice />
     </>
   );
 }

@@ -374,3 +374,42 @@ describe("join requests and the invitation link", () => {
     expect(await screen.findByRole("alert")).toHaveTextContent("No se pudo copiar al portapapeles");
   });
 });
+
+describe("a large organisation", () => {
+  const people = (prefix: string, count: number) =>
+    Array.from({ length: count }, (_, index) => ({
+      id: `${prefix}${index}`,
+      username: `${prefix}${index}`,
+      firstName: "Persona",
+      lastName: String(index),
+      email: `${prefix}${index}@example.test`,
+    }));
+  const members = people("m", 2_000).map((member) => ({ ...member, label: "Miembro" }));
+  const joins = people("s", 5_000).map(({ id, ...join }) => ({ ...join, userId: id, requestedAt: "2026-01-02T10:00:00.000Z" }));
+  const teams = Array.from({ length: 200 }, (_, index) => ({ id: `t${index}`, name: `Grupo ${index}`, members: [], canDeleteTeam: true }));
+  const large = detail({ teams, availableMembers: [{ ...members[0]!, id: ME }, ...members.slice(1)], pendingJoins: joins });
+
+  it("draws a bounded part of its lists, and a member ticked with the keyboard is saved", async () => {
+    const fake = backend(large);
+    fake.on(`PATCH /organizations/${ORG}/teams/t0/members`, jsonResponse({ ok: true }));
+    const { user, container } = renderApp(`/organizations?org=${ORG}`, { session, fetch: globalThis.fetch });
+
+    const team = await screen.findByRole("group", { name: "Equipo Grupo 0" });
+    expect(container.querySelectorAll("*").length).toBeLessThan(3_000);
+    expect(screen.getAllByRole("group", { name: /^Equipo / }).length).toBeLessThan(20);
+
+    await user.click(screen.getByPlaceholderText("Nombre del equipo"));
+    await user.tab();
+    await user.tab();
+    expect(within(team).getByRole("checkbox", { name: /^@m0 / })).toHaveFocus();
+    await user.keyboard("{End} ");
+    expect(within(team).getByRole("checkbox", { name: /^@m1999 / })).toBeChecked();
+    await user.tab();
+    expect(within(team).getByRole("button", { name: "Guardar equipo" })).toHaveFocus();
+    await user.keyboard("{Enter}");
+
+    expect(await screen.findByText("Equipo actualizado")).toBeInTheDocument();
+    expect(bodyOf(fake, `PATCH /organizations/${ORG}/teams/t0/members`)).toEqual({ memberIds: ["m1999"] });
+    expect(container.querySelectorAll("*").length).toBeLessThan(3_000);
+  });
+});

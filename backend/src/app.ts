@@ -23,7 +23,7 @@ export interface AppOptions {
   databaseFile: string;
   /** Print each e-mail's deep link on standard output. */
   printMail?: boolean;
-  /** Serve GET /test/outbox; never on in a normal run. */
+  /** Serve the /test routes (the outbox, filling an organisation); never on in a normal run. */
   exposeOutbox?: boolean;
   /** The time that login limits, resend intervals and date checks read; tests move it by hand. */
   clock?: Clock;

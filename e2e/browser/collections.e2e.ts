@@ -1,6 +1,7 @@
 import type { Page } from "@playwright/test";
 import { apiBaseUrl, expect, test } from "./fixtures";
 import { createCollection, createRequest, openCollectionInWorkspace, openWorkspace, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
+import { storedDraftsText } from "./harness/stored-drafts";
 
 function seedCollection(workspace: SeededWorkspace, name: string): Promise<string> {
   return createCollection(workspace, {
@@ -113,7 +114,7 @@ test("an edited stored request opens from its edit buffer after a reload", async
   await expect(url).toHaveValue("http://{{host}}/x");
   await url.fill("http://{{host}}/editado");
   await expect
-    .poll(() => page.evaluate(() => window.localStorage.getItem("quarnhub-request-drafts-v1") ?? ""))
+    .poll(() => page.evaluate(storedDraftsText))
     .toContain("/editado");
 
   await page.reload();

@@ -2,6 +2,7 @@ import type { Page } from "@playwright/test";
 import { createCollection, createRequest, requestRowName, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
 import { storeSession } from "./harness/session";
 import { apiBaseUrl, echoUrl, expect, test } from "./fixtures";
+import { storedDraftCount } from "./harness/stored-drafts";
 
 interface Seeded {
   workspace: SeededWorkspace;
@@ -116,11 +117,6 @@ test.describe("keeping and saving requests", () => {
     await expect(notice(page, "✅ Todos los cambios se guardaron correctamente.")).toBeVisible();
     const stored = await storedRequests(seeded);
     expect(stored.map((request) => request.url).sort()).toEqual(["{{base}}/all", "{{base}}/nuevo"]);
-    const keptDrafts = () =>
-      page.evaluate(() => {
-        const kept = JSON.parse(localStorage.getItem("quarnhub-request-drafts-v1") ?? "{}") as { state?: { drafts?: unknown[] } };
-        return kept.state?.drafts?.length ?? 0;
-      });
-    await expect.poll(keptDrafts).toBe(0);
+    await expect.poll(() => page.evaluate(storedDraftCount)).toBe(0);
   });
 });

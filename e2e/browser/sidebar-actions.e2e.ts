@@ -3,6 +3,7 @@ import { apiBaseUrl, expect, test } from "./fixtures";
 import { callApi } from "./harness/api-client";
 import { createCollection, createRequest, openWorkspace, requestRowName, signUpWithWorkspace, workspaceApi, type SeededWorkspace } from "./harness/seed";
 import { storeSession } from "./harness/session";
+import { storedDraftsText } from "./harness/stored-drafts";
 
 const sidebar = (page: Page) => page.getByRole("navigation", { name: "Navegación del workspace" });
 
@@ -72,7 +73,7 @@ test("a new draft opens from the collection's + and from its menu, and closes", 
   await collectionRow(page, "API").getByRole("button", { name: "Cerrar borrador" }).first().click();
   await expect(drafts).toHaveCount(0);
   await expect(collectionRow(page, "API").getByText("Sin requests")).toBeVisible();
-  expect(await page.evaluate(() => window.localStorage.getItem("quarnhub-request-drafts-v1"))).toContain('"drafts":[]');
+  expect(await page.evaluate(storedDraftsText)).toContain('"drafts":[]');
 });
 
 test("a collection is duplicated with its environments and its requests in order", async ({ page }) => {
@@ -154,7 +155,7 @@ test("a request is duplicated, moved with and beside unsaved edits, and deleted 
   await expect(requestRow(page, "Admin", "Login").getByRole("img", { name: "Cambios sin guardar" })).toBeVisible();
   await expect(url).toBeHidden();
   // Nothing stays behind under the id that no longer exists.
-  expect(await page.evaluate(() => window.localStorage.getItem("quarnhub-request-drafts-v1"))).not.toContain(loginId);
+  expect(await page.evaluate(storedDraftsText)).not.toContain(loginId);
   await requestButton(page, "Admin", "Login").click();
   await expect(url).toHaveValue("http://api.test/v2/login");
   expect(await storedRequestNames(workspace, authId)).toEqual([]);
@@ -276,5 +277,5 @@ test("the owner deletes a team after typing its exact name, and its drafts go wi
   await expect(dialog).toBeHidden();
   await expect(sidebar(page).getByText("Sin equipos donde seas miembro.")).toBeVisible();
   await expect(page.getByRole("heading", { name: "¿Por dónde empezamos?" })).toBeVisible();
-  expect(await page.evaluate(() => window.localStorage.getItem("quarnhub-request-drafts-v1"))).toContain('"drafts":[]');
+  expect(await page.evaluate(storedDraftsText)).toContain('"drafts":[]');
 });

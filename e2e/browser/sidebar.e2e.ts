@@ -180,10 +180,11 @@ test("a long tree draws the requests near its view, and the others as it scrolls
   }
   await openWorkspace(page, workspace);
   await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 1.1") })).toBeVisible();
-  await expect(collectionRow(page, "Lote 30")).toBeAttached();
   await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 30.1") })).toHaveCount(0);
 
-  await collectionRow(page, "Lote 30").scrollIntoViewIfNeeded();
+  // Collection rows far from the view are not drawn either: the tree scrolls to its end to reach the last.
+  await sidebar(page).evaluate((tree) => tree.scrollTo({ top: tree.scrollHeight }));
+  await expect(collectionRow(page, "Lote 30")).toBeVisible();
   await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 30.5") })).toBeVisible();
   await expect(sidebar(page).getByRole("button", { name: requestRowName("Pedido 1.1") })).toHaveCount(0);
 });

@@ -5,8 +5,10 @@ import { sessionText } from "../browser/harness/session";
 import { createCollection, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
 import { poll } from "../journeys/driver";
 import { clickAt, pointerReachesWindows, pressKeysIn, typeText } from "./desktop-input";
+import { buttonNamed, clickInPage as clickInProgram, sidebar, urlField } from "./probed-page";
 import { descendantsNamed } from "./program-processes";
 import { ProbedProgram, type ShownWidgets } from "./probed-program";
+import { storedDraftsText } from "../browser/harness/stored-drafts";
 
 // The engine's WebDriver session ends with the page process ("session deleted because of page crash
 // or hang"), so this journey runs the program without automation and watches it through the test
@@ -15,7 +17,7 @@ import { ProbedProgram, type ShownWidgets } from "./probed-program";
 const screenshots = resolve(new URL(".", import.meta.url).pathname, "../../.test-results/desktop-screenshots");
 
 const RESTARTED = "La ventana se ha reiniciado tras un fallo";
-const WORK_KEPT = "El trabajo sin guardar se ha conservado.";
+const WORK_KEPT = "Se conserva lo que ya estaba guardado en este equipo; los cambios de los últimos instantes pueden haberse perdido.";
 const FAILURE_TITLE = "La ventana ha dejado de funcionar";
 const LOAD_AGAIN = "Volver a cargar";
 const DRAFT_URL = "http://127.0.0.1:9/borrador-tras-el-fallo";
@@ -68,14 +70,7 @@ async function screenshot(name: string, { page }: { page: boolean }): Promise<vo
   await program.screenshot(join(screenshots, name));
 }
 
-function clickInPage(selectorScript: string): Promise<boolean> {
-  return program.waitFor<boolean>(`const element = (() => { ${selectorScript} })(); if (!element) return false; element.click(); return true;`);
-}
-
-const buttonNamed = (name: string, within = "document") =>
-  `return [...${within}.querySelectorAll("button")].find((button) => (button.getAttribute("aria-label") || button.textContent || "").trim() === ${JSON.stringify(name)}) ?? null;`;
-const sidebar = `document.querySelector('nav[aria-label="Navegación del workspace"]')`;
-const urlField = `document.querySelector("#rb-url")`;
+const clickInPage = (selectorScript: string) => clickInProgram(program, selectorScript);
 
 const pageIsUp = "location.origin === 'app://localhost' && document.readyState === 'complete'";
 const pageReady = `return ${pageIsUp};`;
@@ -101,7 +96,7 @@ describe("the window after its page process dies", () => {
     await program.waitFor(`const field = ${urlField}; if (!field) return false; field.focus(); return document.activeElement === field;`);
     await typeText(DRAFT_URL);
     expect(await program.waitFor<string>(`const field = ${urlField}; return field.value === ${JSON.stringify(DRAFT_URL)} && field.value;`)).toBe(DRAFT_URL);
-    await program.waitFor(`return (localStorage.getItem("quarnhub-request-drafts-v1") ?? "").includes(${JSON.stringify(DRAFT_URL)});`);
+    await program.waitFor(`return (${storedDraftsText.toString()})().includes(${JSON.stringify(DRAFT_URL)});`);
     const route = await program.evaluate<string>("return location.pathname + location.search;");
     expect(route).toBe("/workspace");
     expect(await program.evaluate("return window.__QUARN_SHELL_RECOVERED__ ?? null;")).toBeNull();
@@ -139,7 +134,7 @@ describe("the window after its page process dies", () => {
     const failure = await program.waitForWidgets(failureViewShown);
     await screenshot("page-crash-loop.png", { page: false });
     expect(failure.labels).toContain(
-      "La página se ha cerrado por un fallo dos veces seguidas, así que no se ha vuelto a cargar sola. El trabajo sin guardar se ha conservado.",
+      `La página se ha cerrado por un fallo dos veces seguidas, así que no se ha vuelto a cargar sola. ${WORK_KEPT}`,
     );
     expect(pageProcesses().filter((pid) => pid !== reloaded)).toEqual([]);
 

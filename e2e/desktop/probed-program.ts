@@ -25,6 +25,13 @@ interface ProbeAnswer {
   error?: string;
 }
 
+export interface ProbedStartOptions {
+  /** A command that runs the program, its own arguments first (a mount namespace to enter, for instance). */
+  launcher?: string[];
+  /** Variables set beside the inherited ones. */
+  env?: Record<string, string>;
+}
+
 /** No probe command waits longer: a window that stopped answering fails the test instead of hanging it. */
 const COMMAND_LIMIT_MS = 15_000;
 /** How long a start may take before the probe reports from the window: a bound for a loaded machine. */
@@ -66,15 +73,18 @@ export class ProbedProgram {
    * Starts `binary` with the probe beside it; the web view's http traffic goes through `httpProxy`
    * ("host:port"). Its data, cache and settings folders lie in `home` when given (see `createProgramHome`).
    */
-  static async start(binary: string, httpProxy: string, home?: string): Promise<ProbedProgram> {
+  static async start(binary: string, httpProxy: string, home?: string, options: ProbedStartOptions = {}): Promise<ProbedProgram> {
     const probe = join(dirname(binary), "window-probe.so");
     if (!existsSync(probe)) throw new Error(`window probe not found at ${probe}: build the native tests`);
     const folder = home ?? createProgramHome();
-    const child = spawn(binary, [], {
+    const { LD_PRELOAD: _inheritedPreload, ...inherited } = process.env;
+    // The probe is handed to the program alone, through `env`: it would unset itself in a launcher.
+    const [command, ...args] = [...(options.launcher ?? []), "env", `LD_PRELOAD=${probe}`, binary];
+    const child = spawn(command!, args, {
       stdio: ["pipe", "pipe", "pipe"],
       env: {
-        ...process.env,
-        LD_PRELOAD: probe,
+        ...inherited,
+        ...options.env,
         QUARN_PROBE_HTTP_PROXY: `http://${httpProxy}`,
         XDG_DATA_HOME: join(folder, "data"),
         XDG_CACHE_HOME: join(folder, "cache"),

@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
-import { startSendRoadServer, MESSAGE_HEADER_TEXT, type SendRoadServer } from "../browser/harness/send-road-server";
+import { startSendRoadServer, MESSAGE_HEADER_TEXT, type SendRoadServer, type WireRequest } from "../browser/harness/send-road-server";
+import type { Engine } from "./driver";
 import { createCollection, createRequest, type SeededRequest } from "../browser/harness/seed";
 import type { Journey } from "./journey";
 import { byId, editorTab, openInWorkspace, requestInTree, responseShowing, sendSettled, type SendOutcome } from "./steps";
@@ -61,7 +62,140 @@ const REDIRECTS: RedirectRow[] = [
   { name: "POST por 307", method: "POST", status: 307, body: "hola", arrivesAs: "POST", bodyArrives: true },
 ];
 
+/** Opens the request of this name that the collection holds (the first one is open already). */
+async function openStored(context: SuiteContext, request: SeededRequest): Promise<void> {
+  await context.driver.click(requestInTree(request.name, request.method));
+  await context.driver.waitFor("return document.querySelector('#rb-url')?.value === args[0];", [request.url]);
+}
+
+/** Each character one byte, as both engines send a header value. */
+const latin1Hex = (text: string) => Buffer.from(text, "latin1").toString("hex");
+
+interface HeaderBytesRow {
+  name: string;
+  request: Pick<SeededRequest, "headers" | "auth">;
+  header: string;
+  /** What arrives, one byte per character; or the error line of a send refused before anything goes out. */
+  arrives: { bytes: string } | { refused: string };
+}
+
+const HEADER_BYTES: HeaderBytesRow[] = [
+  {
+    name: "Latin-1",
+    request: { headers: [{ key: "X-Latin", value: "café ñandú", active: true }] },
+    header: "x-latin",
+    arrives: { bytes: latin1Hex("café ñandú") },
+  },
+  { name: "Token", request: { auth: { type: "bearer", config: { token: "té" } } }, header: "authorization", arrives: { bytes: latin1Hex("Bearer té") } },
+  {
+    name: "Euro",
+    request: { headers: [{ key: "X-Precio", value: "5 €", active: true }] },
+    header: "x-precio",
+    arrives: {
+      refused: "La cabecera «X-Precio» tiene el carácter «€» (U+20AC), que no se puede enviar: el valor de una cabecera solo admite caracteres Latin-1 (ISO-8859-1).",
+    },
+  },
+];
+
+interface CookieLineRow {
+  name: string;
+  /** The jar holds a=1 and b=2 for the request's path, from an earlier answer. */
+  jarFilled: boolean;
+  typed: string | null;
+  /** The one Cookie line the desktop sends, or null for none. A browser sends none: a page may not set Cookie, and a cross-origin fetch without credentials sends no cookie of its own. */
+  desktopLine: string | null;
+}
+
+const COOKIE_LINES: CookieLineRow[] = [
+  { name: "ni tarro ni fila", jarFilled: false, typed: null, desktopLine: null },
+  { name: "solo tarro", jarFilled: true, typed: null, desktopLine: "a=1; b=2" },
+  { name: "solo fila", jarFilled: false, typed: "a=del-usuario", desktopLine: "a=del-usuario" },
+  { name: "fila y tarro", jarFilled: true, typed: "a=del-usuario", desktopLine: "a=del-usuario; b=2" },
+];
+
+type AnswerOutcome = { shows: string[] } | { failsWith: RegExp };
+
+interface AnswerRow {
+  name: string;
+  path: string;
+  /** What each engine shows; a failure's RegExp is the desktop's reason behind "Error de red". */
+  outcome: Record<Engine, AnswerOutcome>;
+}
+
+const HEADER_LIMIT = /^una cabecera de la respuesta supera el límite del cliente HTTP \(100 KB, 102400 bytes por cabecera\)$/;
+const TWO_LENGTHS = /^la respuesta trae valores distintos de Content-Length \(4, 9\): no se puede saber dónde acaba su cuerpo$/;
+
+const ANSWERS: AnswerRow[] = [
+  { name: "Enorme", path: "/enorme", outcome: { chromium: { shows: ["Status 200", "enorme"] }, desktop: { failsWith: HEADER_LIMIT } } },
+  { name: "Distintas", path: "/longitudes/distintas", outcome: { chromium: { failsWith: TWO_LENGTHS }, desktop: { failsWith: TWO_LENGTHS } } },
+  { name: "Iguales", path: "/longitudes/iguales", outcome: { chromium: { shows: ["Status 200", "nueve byt"] }, desktop: { shows: ["Status 200", "nueve byt"] } } },
+];
+
+const cookieLines = (request: WireRequest) => request.fields.filter(([name]) => name === "cookie").map(([, value]) => value);
+
 export const sendRoadJourneys: Journey<SuiteContext>[] = [
+  {
+    name: "the send road: header values go out one byte per character, and one beyond Latin-1 is refused before anything is sent",
+    run: (context) =>
+      withRoad(async (road) => {
+        const requests = HEADER_BYTES.map((row) => ({ name: row.name, url: road.url(`/eco?caso=${row.name}`), ...row.request }));
+        await storeAndOpen(context, "Bytes de cabeceras", requests);
+        for (const [index, row] of HEADER_BYTES.entries()) {
+          if (index > 0) await openStored(context, requests[index]!);
+          const before = road.received.length;
+          const outcome = await sendSettled(context.driver);
+          if ("refused" in row.arrives) {
+            assert.deepEqual(outcome, { failed: row.arrives.refused, reason: null }, row.name);
+            assert.equal(road.received.length, before, `${row.name}: something reached the server`);
+          } else {
+            shownOf(outcome, row.name);
+            assert.equal(latin1Hex(road.received.at(-1)!.headers[row.header] ?? ""), row.arrives.bytes, row.name);
+          }
+        }
+      }),
+  },
+  {
+    name: "the send road: one Cookie line, the typed cookies first and then the jar's whose names were not typed",
+    run: (context) =>
+      withRoad(async (road) => {
+        const base = `/tarro/${Date.now()}`;
+        const requests: SeededRequest[] = [];
+        for (const [index, row] of COOKIE_LINES.entries()) {
+          if (row.jarFilled) requests.push({ name: `Llenar ${index}`, url: road.url(`${base}/${index}/llenar-tarro`) });
+          const headers = row.typed === null ? [] : [{ key: "Cookie", value: row.typed, active: true }];
+          requests.push({ name: `Pedir ${index}`, url: road.url(`${base}/${index}/x/eco`), headers });
+        }
+        await storeAndOpen(context, "Tarro y fila", requests);
+        for (const [index, request] of requests.entries()) {
+          if (index > 0) await openStored(context, request);
+          shownOf(await sendSettled(context.driver), request.name);
+          if (request.name.startsWith("Llenar")) continue;
+          const row = COOKIE_LINES[Number(request.name.split(" ")[1])]!;
+          const expected = context.driver.engine === "desktop" && row.desktopLine !== null ? [row.desktopLine] : [];
+          assert.deepEqual(cookieLines(road.received.at(-1)!), expected, row.name);
+        }
+      }),
+  },
+  {
+    name: "the send road: an answer header over the client's limit and two different Content-Length values end with their true reason",
+    run: (context) =>
+      withRoad(async (road) => {
+        const requests = ANSWERS.map((row) => ({ name: row.name, url: road.url(row.path) }));
+        await storeAndOpen(context, "Respuestas raras", requests);
+        for (const [index, row] of ANSWERS.entries()) {
+          if (index > 0) await openStored(context, requests[index]!);
+          const outcome = await sendSettled(context.driver);
+          const expected = row.outcome[context.driver.engine];
+          if ("failsWith" in expected) {
+            assertFailed(outcome, context.driver.engine, expected.failsWith);
+          } else {
+            shownOf(outcome, row.name);
+            await context.driver.select(byId("response-body-view"), "raw");
+            await responseShowing(context.driver, expected.shows);
+          }
+        }
+      }),
+  },
   {
     name: "the send road: a redirect's next hop gets the method, body and content type of the web platform's rules",
     run: (context) =>
@@ -75,10 +209,7 @@ export const sendRoadJourneys: Journey<SuiteContext>[] = [
         }));
         await storeAndOpen(context, "Redirecciones", requests);
         for (const [index, row] of REDIRECTS.entries()) {
-          if (index > 0) {
-            await driver.click(requestInTree(row.name, row.method));
-            await driver.waitFor("return document.querySelector('#rb-url')?.value === args[0];", [requests[index]!.url]);
-          }
+          if (index > 0) await openStored(context, requests[index]!);
           shownOf(await sendSettled(driver), row.name);
           await driver.select(byId("response-body-view"), "raw");
           await responseShowing(driver, [`"method":"${row.arrivesAs}"`, `"body":"${row.bodyArrives ? row.body : ""}"`]);

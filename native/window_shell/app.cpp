@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "window_shell/page_script.h"
+#include "window_shell/storage_space.h"
 #include "window_shell/top_frame_token.h"
 
 namespace quarn::shell {
@@ -35,7 +36,11 @@ App::App(Parts parts)
       platform_(std::move(parts.platform)),
       report_(parts.report != nullptr ? parts.report : &std::cerr),
       events_(*platform_),
-      bridge_(*context_.access) {}
+      bridge_(*context_.access) {
+  // A page that is loading when a figure comes hears it as soon as it listens; only the newest
+  // figure matters.
+  events_.keep_until_a_page_listens(kStorageSpaceEvent, 1);
+}
 
 Result<std::shared_ptr<App>> App::build(Parts parts) {
   if (!parts.platform) return null_platform_error();
@@ -169,6 +174,11 @@ void App::on_binary_command(std::string_view message, const CommandOrigin& origi
 
 void App::on_page_committed(std::string_view webview_label) {
   events_.forget_pages_of(webview_label);
+}
+
+void App::on_storage_space(std::uint64_t free_bytes) {
+  // Nobody to report a failed emit to; the next figure tries again.
+  (void)events_.emit(kStorageSpaceEvent, Json{{"freeBytes", free_bytes}});
 }
 
 std::string App::page_script() const {

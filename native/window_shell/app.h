@@ -93,6 +93,7 @@ class App final : public PluginHost,
   void on_binary_command(std::string_view message, const CommandOrigin& origin,
                          BinaryReply reply) override;
   void on_page_committed(std::string_view webview_label) override;
+  void on_storage_space(std::uint64_t free_bytes) override;
   std::string page_script() const override;
   AssetResponse serve_asset(std::string_view request_path) const override;
 

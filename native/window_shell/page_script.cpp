@@ -1,6 +1,7 @@
 #include "window_shell/page_script.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "window_shell/version.h"
 
@@ -71,7 +72,19 @@ constexpr std::string_view kRecoveredScript = R"JS((function () {
 })();
 )JS";
 
+constexpr std::string_view kStorageSpaceScript = R"JS((function () {
+  "use strict";
+  Object.defineProperty(window, "__QUARN_SHELL_STORAGE_SPACE__", { value: Object.freeze({ freeBytes: FREE_BYTES }), enumerable: false, configurable: false, writable: false });
+})();
+)JS";
+
 }  // namespace
+
+std::string storage_space_page_script(std::uint64_t free_bytes) {
+  std::string script(kStorageSpaceScript);
+  replace_all(script, "FREE_BYTES", std::to_string(free_bytes));
+  return script;
+}
 
 std::string recovered_page_script() { return std::string(kRecoveredScript); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,10 @@ std::string page_script(const std::vector<std::string>& plugin_scripts,
 // the page script into the one document it loads again on its own once the page process died, so
 // that page can tell the user; a normal start or reload never has it.
 std::string recovered_page_script();
+
+// The page global window.__QUARN_SHELL_STORAGE_SPACE__ ({freeBytes}, read-only): the free space
+// for web storage as last told, so that a page knows it before its first write, which is before it
+// can listen for the event that tells it later figures.
+std::string storage_space_page_script(std::uint64_t free_bytes);
 
 }  // namespace quarn::shell

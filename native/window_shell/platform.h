@@ -40,6 +40,8 @@ class PlatformClient {
                                  BinaryReply reply) = 0;
   // A web view began showing a new document.
   virtual void on_page_committed(std::string_view webview_label) = 0;
+  // The free space for the pages' web storage moved enough to tell them (see StorageSpaceWatch).
+  virtual void on_storage_space(std::uint64_t free_bytes) = 0;
   // The script every page gets at document start, before its own scripts.
   virtual std::string page_script() const = 0;
   virtual AssetResponse serve_asset(std::string_view request_path) const = 0;

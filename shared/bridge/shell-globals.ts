@@ -42,6 +42,11 @@ declare global {
      * reload.
      */
     __QUARN_SHELL_RECOVERED__?: boolean;
+    /**
+     * The free space for web storage when the document started, in bytes, as the desktop program
+     * last measured it; later figures come with the event "storage-space-changed".
+     */
+    __QUARN_SHELL_STORAGE_SPACE__?: { readonly freeBytes: number };
   }
 }
 

@@ -112,6 +112,27 @@ describe("buildSendRequest", () => {
     expect(refusal({ method: "POST", ...fields })).toEqual({ errorLine, notification });
   });
 
+  const beyondLatin1 = (name: string, character: string) =>
+    `La cabecera «${name}» tiene el carácter ${character}, que no se puede enviar: el valor de una cabecera solo admite caracteres Latin-1 (ISO-8859-1).`;
+  const notAToken = (name: string, character: string) =>
+    `El nombre de la cabecera «${name}» tiene el carácter ${character}, que no se puede enviar: un nombre de cabecera solo admite letras y cifras ASCII y los signos !#$%&'*+-.^_\`|~.`;
+
+  it.each<[string, Partial<EditorState>, string]>([
+    ["a value beyond Latin-1", { headerRows: [row("X-Precio", "5 €")] }, beyondLatin1("X-Precio", "«€» (U+20AC)")],
+    ["a value with an emoji", { headerRows: [row("X-Cara", "hola 😀")] }, beyondLatin1("X-Cara", "«😀» (U+1F600)")],
+    ["a value with a line break", { headerRows: [row("X-Linea", "a\nb")] }, beyondLatin1("X-Linea", "U+000A")],
+    ["a bearer token beyond Latin-1", { authType: "bearer", bearerToken: "t€" }, beyondLatin1("Authorization", "«€» (U+20AC)")],
+    ["a name with a space", { headerRows: [row("X Uno", "1")] }, notAToken("X Uno", "« » (U+0020)")],
+    ["a name in Latin-1", { headerRows: [row("X-Café", "1")] }, notAToken("X-Café", "«é» (U+00E9)")],
+  ])("refuses a header no engine can send: %s", (_name, fields, text) => {
+    expect(refusal(fields)).toEqual({ errorLine: text, notification: text });
+  });
+
+  it("sends Latin-1 header values and bearer tokens as typed", () => {
+    const request = built({ headerRows: [row("X-Latin", "café ñandú ÿ")], authType: "bearer", bearerToken: "té" });
+    expect(request.headers).toEqual({ "X-Latin": "café ñandú ÿ", Authorization: "Bearer té" });
+  });
+
   it("accepts an empty raw JSON body as {}", () => {
     expect(built({ method: "POST", bodyMainMode: "raw", rawSubtype: "json", body: "" }).body).toBe("");
   });

@@ -3,6 +3,7 @@ import type { EditorState } from "@/shared/request/editor-state";
 import { base64ToBytes, bytesToBase64 } from "./base64";
 import { utf8Bytes } from "./byte-size";
 import { enabledRowsToObject } from "./enabled-rows";
+import { unsendableHeader } from "./header-characters";
 import type { MultipartPart, SendBody, SendRequest } from "./send-types";
 
 /** A request that is not sent: what the error line and the error notification say. */
@@ -119,7 +120,8 @@ function setExact(headers: Record<string, string>, name: string, value: string):
 
 /**
  * The request the editor describes, with the effective variables applied to the URL, the
- * authorisation and the body texts; parameter and header values go as typed.
+ * authorisation and the body texts; parameter and header values go as typed. A header that no
+ * engine can send is refused here, before anything goes out.
  */
 export function buildSendRequest(state: EditorState, variables: VariableMap): BuiltSend {
   const resolve = (text: string) => resolveTemplate(text, variables);
@@ -137,5 +139,7 @@ export function buildSendRequest(state: EditorState, variables: VariableMap): Bu
     body = built.built.body;
     if (built.built.contentType !== null) setExact(headers, "Content-Type", built.built.contentType);
   }
+  const unsendable = unsendableHeader(headers);
+  if (unsendable !== null) return refuse(unsendable);
   return { ok: true, request: { method: state.method, url: resolve(state.url), headers, query, body } };
 }

@@ -25,10 +25,11 @@ export function createRememberMeStorage(key: string, local: TextStorage, session
       return local.getItem(key) ?? session.getItem(key);
     },
     setItem(name, text) {
-      if (name !== key) return;
+      if (name !== key) return "refused";
       const [target, other] = isForgetful(text) ? [session, local] : [local, session];
-      target.setItem(key, text);
+      const outcome = target.setItem(key, text);
       other.removeItem(key);
+      return outcome;
     },
     removeItem(name) {
       if (name !== key) return;

@@ -1,9 +1,19 @@
+import { HeldWrites } from "./held-writes";
+import { useStorageSpaceStore } from "./storage-space-store";
+import { followStorageSpace } from "./storage-space";
 import { notifyStorageWriteFailure } from "./storage-write-notice";
+
+/**
+ * How one write went. "written": stored now. "held": not written now because the disk is (nearly)
+ * full; the text is kept in memory and written once space is back. "refused": the engine refused
+ * it (full quota, storage disabled) and it is not kept.
+ */
+export type StorageWriteOutcome = "written" | "held" | "refused";
 
 /** Key/value text storage as the persisted stores see it. Never throws. */
 export interface TextStorage {
   getItem(key: string): string | null;
-  setItem(key: string, text: string): void;
+  setItem(key: string, text: string): StorageWriteOutcome;
   removeItem(key: string): void;
 }
 
@@ -37,8 +47,10 @@ function createBrowserTextStorage(area: StorageArea): TextStorage {
         const storage = openArea(area);
         if (!storage) throw new Error(`${area} is not available`);
         storage.setItem(key, text);
+        return "written";
       } catch {
         notifyStorageWriteFailure();
+        return "refused";
       }
     },
     removeItem(key) {
@@ -51,5 +63,26 @@ function createBrowserTextStorage(area: StorageArea): TextStorage {
   };
 }
 
-export const localTextStorage: TextStorage = createBrowserTextStorage("localStorage");
+/** Local storage lives on disk: its writes pass the gate that keeps them back while the disk is full. */
+function createGatedTextStorage(storage: TextStorage, held: HeldWrites): TextStorage {
+  return {
+    getItem(key) {
+      const kept = held.read(key);
+      return kept === undefined ? storage.getItem(key) : kept;
+    },
+    setItem: (key, text) => held.write(key, text),
+    removeItem: (key) => held.remove(key),
+  };
+}
+
+const localArea = createBrowserTextStorage("localStorage");
+/** The gate of local storage; the desktop program tells it the free space. */
+export const localHeldWrites = new HeldWrites(
+  { write: (key, text) => localArea.setItem(key, text), remove: (key) => localArea.removeItem(key) },
+  (phase) => useStorageSpaceStore.getState().setPhase(phase),
+);
+followStorageSpace((freeBytes) => localHeldWrites.setFreeBytes(freeBytes));
+
+export const localTextStorage: TextStorage = createGatedTextStorage(localArea, localHeldWrites);
+// Session storage ends with the process and never reaches the disk.
 export const sessionTextStorage: TextStorage = createBrowserTextStorage("sessionStorage");

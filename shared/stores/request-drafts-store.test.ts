@@ -1,10 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { defaultEditorSnapshot } from "./editor-snapshot";
-import { REQUEST_DRAFTS_STORAGE_KEY, useRequestDraftsStore } from "./request-drafts-store";
+import { reloadRequestDraftsFromStorage, useRequestDraftsStore } from "./request-drafts-store";
+import { draftEntryKey, LEGACY_REQUEST_DRAFTS_KEY, REQUEST_DRAFTS_INDEX_KEY } from "./request-drafts-storage";
 
 const drafts = () => useRequestDraftsStore.getState();
-const storedDrafts = () => JSON.parse(localStorage.getItem(REQUEST_DRAFTS_STORAGE_KEY) ?? "null");
+const stored = (key: string) => JSON.parse(localStorage.getItem(key) ?? "null");
+const storedIndex = () => stored(REQUEST_DRAFTS_INDEX_KEY);
 const edited = { ...defaultEditorSnapshot(), url: "https://example.test/items", method: "POST" };
 
 describe("RequestDraftsStore", () => {
@@ -30,7 +32,7 @@ describe("RequestDraftsStore", () => {
       updatedAt: 2_000,
       snapshot: defaultEditorSnapshot(),
     });
-    expect(storedDrafts().state.drafts).toHaveLength(2);
+    expect(storedIndex().state.drafts).toEqual([{ id: "d1" }, { id: "d2" }]);
   });
 
   it("updateDraftSnapshot keeps the draft's place and ignores unknown ids", () => {
@@ -42,7 +44,7 @@ describe("RequestDraftsStore", () => {
 
     expect(drafts().drafts.map((draft) => [draft.id, draft.updatedAt])).toEqual([["d2", 1_000], ["d1", 5_000]]);
     expect(drafts().getDraft("d1")?.snapshot).toEqual(edited);
-    expect(storedDrafts().state.drafts[1].snapshot.url).toBe("https://example.test/items");
+    expect(stored(draftEntryKey("d1")).snapshot.url).toBe("https://example.test/items");
   });
 
   it("upsertRequestBuffer replaces the request's buffer and moves it to the front", () => {
@@ -73,10 +75,10 @@ describe("RequestDraftsStore", () => {
     expect(drafts()[lookup]("nope")).toBeUndefined();
   });
 
-  it("loads stored drafts and drops entries that are not drafts", async () => {
+  it("loads the drafts an earlier release stored in one text, drops entries that are not drafts, and moves them apart", () => {
     const withoutSnapshot = { id: "bad", workspaceId: "w", collectionId: "c" };
     localStorage.setItem(
-      REQUEST_DRAFTS_STORAGE_KEY,
+      LEGACY_REQUEST_DRAFTS_KEY,
       JSON.stringify({
         state: {
           drafts: [{ id: "d1", workspaceId: "w", collectionId: "c", updatedAt: 9, snapshot: { url: "x" } }, withoutSnapshot, 7],
@@ -85,17 +87,21 @@ describe("RequestDraftsStore", () => {
         version: 0,
       }),
     );
-    await useRequestDraftsStore.persist.rehydrate();
+    reloadRequestDraftsFromStorage();
 
-    expect(drafts().drafts).toEqual([
-      { id: "d1", workspaceId: "w", collectionId: "c", updatedAt: 9, snapshot: { ...defaultEditorSnapshot(), url: "x" } },
-    ]);
+    const loaded = { id: "d1", workspaceId: "w", collectionId: "c", updatedAt: 9, snapshot: { ...defaultEditorSnapshot(), url: "x" } };
+    expect(drafts().drafts).toEqual([loaded]);
     expect(drafts().requestBuffers).toEqual([]);
+    expect(localStorage.getItem(LEGACY_REQUEST_DRAFTS_KEY)).toBeNull();
+    expect(stored(draftEntryKey("d1"))).toEqual(loaded);
+    reloadRequestDraftsFromStorage();
+    expect(drafts().drafts).toEqual([loaded]);
   });
 
   it("clearAll stores two empty lists", () => {
     drafts().createDraft("d1", "ws1", "c1");
     drafts().clearAll();
-    expect(storedDrafts()).toEqual({ state: { drafts: [], requestBuffers: [] }, version: 0 });
+    expect(storedIndex()).toEqual({ state: { drafts: [], requestBuffers: [] }, version: 0 });
+    expect(localStorage.getItem(draftEntryKey("d1"))).toBeNull();
   });
 });

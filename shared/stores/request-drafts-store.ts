@@ -1,12 +1,8 @@
 import { create } from "zustand";
-import { persist } from "zustand/middleware";
-import { readListOf, readObject, type StoredObject } from "@/shared/storage/field-readers";
-import { persistedStoreOptions, type FieldReader } from "@/shared/storage/persisted-store";
 import { localTextStorage } from "@/shared/storage/text-storage";
 import { defaultEditorSnapshot, type EditorSnapshot } from "./editor-snapshot";
-import { readEditorSnapshot } from "./stored-snapshot";
-
-export const REQUEST_DRAFTS_STORAGE_KEY = "quarnhub-request-drafts-v1";
+import type { EditorStatusKey } from "./editor-status-store";
+import { loadRequestDrafts, RequestDraftsWriter, type LoadedRequestDrafts } from "./request-drafts-storage";
 
 /** A new request that has not been saved into a collection yet. */
 export interface RequestDraft {
@@ -39,11 +35,16 @@ export interface RequestBufferInput {
   pendingEdits: boolean;
 }
 
+/** The drafts ("draft:" and the id) and edit buffers (the request id) whose latest state storage did not keep. */
+export type NotKeptMarks = Record<EditorStatusKey, true>;
+
 export interface RequestDraftsState {
   /** Most recently created first. */
   drafts: RequestDraft[];
   /** Most recently written first. */
   requestBuffers: RequestBuffer[];
+  /** Set by the storage below, not by the actions; it lasts until the draft or buffer is kept, saved or gone. */
+  notKept: NotKeptMarks;
 }
 
 export interface RequestDraftsActions {
@@ -63,92 +64,71 @@ export function requestBufferKey(requestId: string): string {
   return `req:${requestId}`;
 }
 
-function hasTexts(value: StoredObject, keys: string[]): boolean {
-  return keys.every((key) => typeof value[key] === "string");
+const loaded = loadRequestDrafts(localTextStorage);
+let writer = new RequestDraftsWriter(localTextStorage, loaded);
+
+export const useRequestDraftsStore = create<RequestDraftsStore>()((set, get) => ({
+  drafts: loaded.drafts,
+  requestBuffers: loaded.requestBuffers,
+  notKept: loaded.notKept,
+  createDraft: (draftId, workspaceId, collectionId) =>
+    set((state) => ({
+      drafts: [
+        { id: draftId, workspaceId, collectionId, updatedAt: Date.now(), snapshot: defaultEditorSnapshot() },
+        ...state.drafts.filter((draft) => draft.id !== draftId),
+      ],
+    })),
+  updateDraftSnapshot: (draftId, snapshot) => {
+    if (!get().drafts.some((draft) => draft.id === draftId)) return;
+    set((state) => ({
+      drafts: state.drafts.map((draft) => (draft.id === draftId ? { ...draft, snapshot, updatedAt: Date.now() } : draft)),
+    }));
+  },
+  removeDraft: (draftId) => {
+    if (!get().drafts.some((draft) => draft.id === draftId)) return;
+    set((state) => ({ drafts: state.drafts.filter((draft) => draft.id !== draftId) }));
+  },
+  getDraft: (draftId) => (draftId ? get().drafts.find((draft) => draft.id === draftId) : undefined),
+  upsertRequestBuffer: ({ workspaceId, collectionId, requestId, snapshot, pendingEdits }) => {
+    const key = requestBufferKey(requestId);
+    const buffer: RequestBuffer = {
+      key,
+      workspaceId,
+      collectionId,
+      requestId,
+      updatedAt: Date.now(),
+      snapshot,
+      pendingEdits,
+    };
+    set((state) => ({ requestBuffers: [buffer, ...state.requestBuffers.filter((entry) => entry.key !== key)] }));
+  },
+  getRequestBuffer: (requestId) =>
+    requestId ? get().requestBuffers.find((buffer) => buffer.requestId === requestId) : undefined,
+  removeRequestBuffer: (requestId) => {
+    if (!get().requestBuffers.some((buffer) => buffer.requestId === requestId)) return;
+    set((state) => ({ requestBuffers: state.requestBuffers.filter((buffer) => buffer.requestId !== requestId) }));
+  },
+  clearAll: () => set({ drafts: [], requestBuffers: [] }),
+}));
+
+function sameMarks(first: NotKeptMarks, second: NotKeptMarks): boolean {
+  const keys = Object.keys(first);
+  return keys.length === Object.keys(second).length && keys.every((key) => second[key] === true);
 }
 
-const readUpdatedAt = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
+/** Every change reaches storage at once, entry by entry; the marks follow what storage kept. */
+function keepInStorage(state: RequestDraftsState): void {
+  const notKept = writer.write(state);
+  if (!sameMarks(notKept, useRequestDraftsStore.getState().notKept)) useRequestDraftsStore.setState({ notKept });
+}
 
-const readDraft: FieldReader<RequestDraft> = (value) => {
-  const stored = readObject(value);
-  if (!stored || !hasTexts(stored, ["id", "workspaceId", "collectionId"])) return undefined;
-  const snapshot = readEditorSnapshot(stored.snapshot);
-  if (!snapshot) return undefined;
-  return {
-    id: stored.id as string,
-    workspaceId: stored.workspaceId as string,
-    collectionId: stored.collectionId as string,
-    updatedAt: readUpdatedAt(stored.updatedAt),
-    snapshot,
-  };
-};
+useRequestDraftsStore.subscribe(keepInStorage);
+// Drafts of an earlier release move into entries of their own at once.
+if (loaded.fromLegacy) keepInStorage(useRequestDraftsStore.getState());
 
-const readBuffer: FieldReader<RequestBuffer> = (value) => {
-  const stored = readObject(value);
-  if (!stored || !hasTexts(stored, ["key", "workspaceId", "collectionId", "requestId"])) return undefined;
-  const snapshot = readEditorSnapshot(stored.snapshot);
-  if (!snapshot) return undefined;
-  return {
-    key: stored.key as string,
-    workspaceId: stored.workspaceId as string,
-    collectionId: stored.collectionId as string,
-    requestId: stored.requestId as string,
-    updatedAt: readUpdatedAt(stored.updatedAt),
-    snapshot,
-    pendingEdits: stored.pendingEdits === true,
-  };
-};
-
-export const useRequestDraftsStore = create<RequestDraftsStore>()(
-  persist(
-    (set, get) => ({
-      drafts: [],
-      requestBuffers: [],
-      createDraft: (draftId, workspaceId, collectionId) =>
-        set((state) => ({
-          drafts: [
-            { id: draftId, workspaceId, collectionId, updatedAt: Date.now(), snapshot: defaultEditorSnapshot() },
-            ...state.drafts.filter((draft) => draft.id !== draftId),
-          ],
-        })),
-      updateDraftSnapshot: (draftId, snapshot) => {
-        if (!get().drafts.some((draft) => draft.id === draftId)) return;
-        set((state) => ({
-          drafts: state.drafts.map((draft) =>
-            draft.id === draftId ? { ...draft, snapshot, updatedAt: Date.now() } : draft,
-          ),
-        }));
-      },
-      removeDraft: (draftId) => {
-        if (!get().drafts.some((draft) => draft.id === draftId)) return;
-        set((state) => ({ drafts: state.drafts.filter((draft) => draft.id !== draftId) }));
-      },
-      getDraft: (draftId) => (draftId ? get().drafts.find((draft) => draft.id === draftId) : undefined),
-      upsertRequestBuffer: ({ workspaceId, collectionId, requestId, snapshot, pendingEdits }) => {
-        const key = requestBufferKey(requestId);
-        const buffer: RequestBuffer = {
-          key,
-          workspaceId,
-          collectionId,
-          requestId,
-          updatedAt: Date.now(),
-          snapshot,
-          pendingEdits,
-        };
-        set((state) => ({ requestBuffers: [buffer, ...state.requestBuffers.filter((entry) => entry.key !== key)] }));
-      },
-      getRequestBuffer: (requestId) =>
-        requestId ? get().requestBuffers.find((buffer) => buffer.requestId === requestId) : undefined,
-      removeRequestBuffer: (requestId) => {
-        if (!get().requestBuffers.some((buffer) => buffer.requestId === requestId)) return;
-        set((state) => ({ requestBuffers: state.requestBuffers.filter((buffer) => buffer.requestId !== requestId) }));
-      },
-      clearAll: () => set({ drafts: [], requestBuffers: [] }),
-    }),
-    persistedStoreOptions<RequestDraftsStore, RequestDraftsState>({
-      name: REQUEST_DRAFTS_STORAGE_KEY,
-      storage: localTextStorage,
-      fields: { drafts: readListOf(readDraft), requestBuffers: readListOf(readBuffer) },
-    }),
-  ),
-);
+/** Reads the stored drafts and edit buffers again, as a new start of the page does. */
+export function reloadRequestDraftsFromStorage(): void {
+  const stored: LoadedRequestDrafts = loadRequestDrafts(localTextStorage);
+  writer = new RequestDraftsWriter(localTextStorage, stored);
+  useRequestDraftsStore.setState({ drafts: stored.drafts, requestBuffers: stored.requestBuffers, notKept: stored.notKept });
+}

@@ -5,7 +5,8 @@ import { loadEditorState } from "@/shared/request/load-editor-state";
 import { editorSnapshot } from "@/shared/request/to-snapshot";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { defaultEditorSnapshot, emptySnapshotFormRow, emptySnapshotRow } from "./editor-snapshot";
-import { REQUEST_DRAFTS_STORAGE_KEY, useRequestDraftsStore } from "./request-drafts-store";
+import { reloadRequestDraftsFromStorage, useRequestDraftsStore } from "./request-drafts-store";
+import { LEGACY_REQUEST_DRAFTS_KEY } from "./request-drafts-storage";
 
 const REQUEST_ID = "aaaaaaaaaaaaaaaaaaaaaaaa";
 
@@ -13,7 +14,7 @@ const REQUEST_ID = "aaaaaaaaaaaaaaaaaaaaaaaa";
 async function loadStored(snapshot: unknown) {
   const place = { workspaceId: "w", collectionId: "c", updatedAt: 1 };
   localStorage.setItem(
-    REQUEST_DRAFTS_STORAGE_KEY,
+    LEGACY_REQUEST_DRAFTS_KEY,
     JSON.stringify({
       state: {
         drafts: [{ id: "d1", ...place, snapshot }],
@@ -22,7 +23,7 @@ async function loadStored(snapshot: unknown) {
       version: 0,
     }),
   );
-  await useRequestDraftsStore.persist.rehydrate();
+  reloadRequestDraftsFromStorage();
   return useRequestDraftsStore.getState();
 }
 

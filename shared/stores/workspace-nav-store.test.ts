@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { useRequestDraftsStore } from "./request-drafts-store";
+import { REQUEST_DRAFTS_INDEX_KEY } from "./request-drafts-storage";
 import { WORKSPACE_NAV_STORAGE_KEY, useWorkspaceNavStore, type WorkspaceNavState } from "./workspace-nav-store";
 import type { WorkspaceTree } from "./workspace-tree";
 
@@ -233,7 +234,7 @@ describe("WorkspaceNavStore", () => {
       },
       version: 0,
     });
-    expect(JSON.parse(localStorage.getItem("quarnhub-request-drafts-v1") ?? "")).toEqual({
+    expect(JSON.parse(localStorage.getItem(REQUEST_DRAFTS_INDEX_KEY) ?? "")).toEqual({
       state: { drafts: [], requestBuffers: [] },
       version: 0,
     });

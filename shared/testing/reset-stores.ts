@@ -1,4 +1,5 @@
 import { useAuthSessionStore } from "@/shared/session/auth-session-store";
+import { useStorageSpaceStore } from "@/shared/storage/storage-space-store";
 import { useCollectionSettingsSignals } from "@/shared/stores/collection-settings-signals";
 import { useEditorStatusStore } from "@/shared/stores/editor-status-store";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
@@ -20,6 +21,7 @@ export function resetStores(): void {
   resetStore(useRequestDraftsStore);
   resetStore(useEditorStatusStore);
   resetStore(useCollectionSettingsSignals);
+  resetStore(useStorageSpaceStore);
   localStorage.clear();
   sessionStorage.clear();
 }

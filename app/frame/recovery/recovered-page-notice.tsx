@@ -3,7 +3,10 @@ import { toast } from "sonner";
 import { pageWasRecovered } from "@/shared/bridge/shell-globals";
 
 export const RECOVERED_PAGE_TITLE = "La ventana se ha reiniciado tras un fallo";
-export const RECOVERED_PAGE_DESCRIPTION = "El trabajo sin guardar se ha conservado.";
+// What the page had written to web storage outlives its process; the last moments of typing, which
+// are written a little later, and what was held back while the disk was full, do not.
+export const RECOVERED_PAGE_DESCRIPTION =
+  "Se conserva lo que ya estaba guardado en este equipo; los cambios de los últimos instantes pueden haberse perdido.";
 
 /** Longer than the area's default: the user has just seen the window go blank and come back. */
 const NOTICE_DURATION_MS = 8000;

@@ -1,4 +1,4 @@
-import { memo, useCallback } from "react";
+import { memo, useCallback, useState, type FocusEvent, type ReactNode } from "react";
 import { menuTriggerProps, type MenuEvent } from "@/app/frame/context-menu/menu-trigger";
 import { useStore } from "zustand";
 import { useShallow } from "zustand/react/shallow";
@@ -10,11 +10,13 @@ import { cn } from "@/ui/cn";
 import { collectionFocusKey, focusKey } from "@/ui/focus-when-shown";
 import { NewCollectionField } from "../actions/new-collection-field";
 import type { NewCollectionFieldState } from "../actions/use-sidebar-actions";
+import { childrenNote, gapHeight, type IndexRange } from "./branch-layout";
+import { createBranchWindow, useBranchPlan, useDrawnChildRows, type BranchWindow } from "./branch-window";
 import { LazyRequestsLoader } from "./lazy-requests-loader";
 import { DraftRow, RequestRow } from "./request-rows";
 import type { SidebarListsStore } from "./sidebar-lists";
-import { addButton, expandChevron, moveArrows, ROW_PITCH_PX, rowLabelButtonClass, swappedIds, TreeFailure, TreeNote, treeIconClass, treeRowClass } from "./tree-parts";
-import { useNearTreeViewport } from "./tree-viewport";
+import { addButton, expandChevron, moveArrows, rowLabelButtonClass, swappedIds, TreeFailure, TreeNote, treeIconClass, treeRowClass } from "./tree-parts";
+import { useNearSpan } from "./tree-viewport";
 
 /** What a collection row does; the shell keeps these the same from one render to the next. */
 export interface CollectionRowHandlers {
@@ -49,6 +51,27 @@ interface CollectionRowProps {
   isLast: boolean;
   onMoveCollection(collectionId: string, direction: -1 | 1): void;
   handlers: CollectionRowHandlers;
+  /** Which of its drafts and requests (counted together, drafts first) are drawn. */
+  drawnRows: readonly IndexRange[];
+}
+
+/** An empty item that keeps the place of rows that are not drawn. */
+function gap(key: string, height: number) {
+  return height > 0 ? <li key={key} aria-hidden style={{ height }} /> : null;
+}
+
+/**
+ * The drawn runs of a list, with an empty item before each run and after the last in place of
+ * the rows between them: `gaps` holds their heights, one more than the runs. One flat list of
+ * keyed items, so a row stays the same element (and keeps the focus) as the runs around it change.
+ */
+function drawnParts(runs: readonly IndexRange[], gaps: readonly number[], drawRun: (run: IndexRange) => ReactNode[]): ReactNode[] {
+  return [...runs.flatMap((run, index) => [gap(`gap-before-${run.from}`, gaps[index] ?? 0), ...drawRun(run)]), gap("gap-end", gaps[runs.length] ?? 0)];
+}
+
+/** The heights of the empty items around the drawn runs of `count` fixed rows. */
+function rowGaps(runs: readonly IndexRange[], count: number): number[] {
+  return [...runs.map((run, index) => gapHeight(run.from - (runs[index - 1]?.to ?? 0))), gapHeight(count - (runs.at(-1)?.to ?? 0))];
 }
 
 function CollectionChildren(props: CollectionRowProps) {
@@ -62,17 +85,17 @@ function CollectionChildren(props: CollectionRowProps) {
     [handlers, workspaceId, collection.id, requests],
   );
 
-  // A list already on screen stays while it reloads, rather than blinking away at every save.
+  const requestList = requests ?? [];
+  const rowCount = drafts.length + requestList.length;
+  const noteKind = childrenNote(loadingRequests, requestsFailed, requests !== undefined, rowCount);
   let note = null;
-  if (loadingRequests && (requests === undefined || requestsFailed)) note = <TreeNote>Cargando requests…</TreeNote>;
-  else if (requestsFailed) {
-    note = <TreeFailure text="No se pudieron cargar los requests" onRetry={() => handlers.loadRequestsForCollection(workspaceId, collection.id)} />;
-  }
-  if (drafts.length === 0 && !requests?.length) return note ?? (requests ? <TreeNote>Sin requests</TreeNote> : null);
-  return (
-    <>
-      <ul aria-label="Requests" className="flex flex-col gap-px">
-        {drafts.map((draft) => (
+  if (noteKind === "loading") note = <TreeNote fixed>Cargando requests…</TreeNote>;
+  else if (noteKind === "failed") {
+    note = <TreeFailure fixed text="No se pudieron cargar los requests" onRetry={() => handlers.loadRequestsForCollection(workspaceId, collection.id)} />;
+  } else if (noteKind === "empty") note = <TreeNote fixed>Sin requests</TreeNote>;
+  if (rowCount === 0) return note;
+  const drawRun = ({ from, to }: IndexRange) => [
+    ...drafts.slice(from, to).map((draft) => (
           <DraftRow
             key={draft.id}
             workspaceId={workspaceId}
@@ -82,8 +105,10 @@ function CollectionChildren(props: CollectionRowProps) {
             onSelectDraft={handlers.onSelectDraft}
             onDismissDraft={handlers.onDismissDraft}
           />
-        ))}
-        {(requests ?? []).map((request, index, list) => (
+    )),
+    ...requestList.slice(Math.max(0, from - drafts.length), Math.max(0, to - drafts.length)).map((request, offset) => {
+      const index = Math.max(0, from - drafts.length) + offset;
+      return (
           <RequestRow
             key={request.id}
             workspaceId={workspaceId}
@@ -91,31 +116,30 @@ function CollectionChildren(props: CollectionRowProps) {
             request={request}
             selected={request.id === selectedRequestId}
             isFirst={index === 0}
-            isLast={index === list.length - 1}
+            isLast={index === requestList.length - 1}
             onSelectSidebarRequest={handlers.onSelectSidebarRequest}
             onMoveRequest={onMoveRequest}
             onDeleteRequest={handlers.onDeleteRequest}
             onRequestContextMenu={handlers.onRequestContextMenu}
           />
-        ))}
+      );
+    }),
+  ];
+  return (
+    <>
+      <ul aria-label="Requests" className="flex flex-col gap-px">
+        {drawnParts(props.drawnRows, rowGaps(props.drawnRows, rowCount), drawRun)}
       </ul>
       {note}
     </>
   );
 }
 
-/**
- * The drafts and requests of an expanded collection, drawn while they are near the visible part
- * of the tree; farther away an empty block of their height keeps their place, so a tree of
- * thousands of requests draws only the few dozen rows around the view.
- */
+/** The drafts and requests of an expanded collection, indented under it. */
 function ExpandedChildren(props: CollectionRowProps) {
-  const rowCount = props.drafts.length + (props.requests?.length ?? 0);
-  // Rows already drawn stay through a change of their number; an empty block is placed anew.
-  const [ref, near] = useNearTreeViewport(rowCount === 0 ? "empty" : "rows");
   return (
-    <div ref={ref} className="ml-[9px] border-l border-white/[0.07] pl-2">
-      {near || rowCount === 0 ? <CollectionChildren {...props} /> : <div aria-hidden style={{ height: rowCount * ROW_PITCH_PX - 1 }} />}
+    <div className="ml-[9px] border-l border-white/[0.07] pl-2">
+      <CollectionChildren {...props} />
     </div>
   );
 }
@@ -208,11 +232,17 @@ interface CollectionRowOwnProps {
   isLast: boolean;
   onMoveCollection(collectionId: string, direction: -1 | 1): void;
   handlers: CollectionRowHandlers;
+  window: BranchWindow;
 }
 
-const CollectionRow = memo(function CollectionRow({ lists, ...own }: CollectionRowOwnProps) {
-  return <CollectionRowView {...own} {...useCollectionRowState(lists, own.collection.id)} />;
+const CollectionRow = memo(function CollectionRow({ lists, window, ...own }: CollectionRowOwnProps) {
+  const drawnRows = useDrawnChildRows(window, own.collection.id);
+  return <CollectionRowView {...own} {...useCollectionRowState(lists, own.collection.id)} drawnRows={drawnRows} />;
 });
+
+/** The key of the tree row that holds the element, if it has one. */
+const rowFocusKey = (element: EventTarget | null) =>
+  element instanceof Element ? (element.closest("li")?.querySelector("[data-focus-key]")?.getAttribute("data-focus-key") ?? null) : null;
 
 export interface CollectionBranchProps {
   lists: SidebarListsStore;
@@ -224,9 +254,21 @@ export interface CollectionBranchProps {
   handlers: CollectionRowHandlers;
 }
 
-/** The collections of one workspace, each with its drafts and requests while it is expanded. */
+/**
+ * The collections of one workspace, each with its drafts and requests while it is expanded. Only
+ * the rows near the view are drawn, whatever collection they belong to; empty items of their
+ * height keep the places of the others, so a list of thousands draws a few dozen rows.
+ */
 export function CollectionBranch(props: CollectionBranchProps) {
   const { lists, workspaceId, onReorderCollections } = props;
+  const [window] = useState(() => createBranchWindow(lists, workspaceId));
+  const listRef = useNearSpan(window.setSpan);
+  const plan = useBranchPlan(window);
+  // The row that has the focus stays drawn when the tree scrolls it away.
+  const onFocus = (event: FocusEvent) => window.setFocusedKey(rowFocusKey(event.target));
+  const onBlur = (event: FocusEvent) => {
+    if (!event.currentTarget.contains(event.relatedTarget)) window.setFocusedKey(null);
+  };
   const collections = useStore(lists, (state) => state.collectionsByWorkspace[workspaceId]);
   const collectionsLoading = useStore(lists, (state) => workspaceId in state.loadingCollections);
   const collectionsFailed = useStore(lists, (state) => workspaceId in state.failedCollections);
@@ -246,19 +288,22 @@ export function CollectionBranch(props: CollectionBranchProps) {
   } else if (collections?.length === 0) list = <TreeNote>Sin colecciones</TreeNote>;
   else if (collections) {
     list = (
-      <ul aria-label="Colecciones" className="flex flex-col gap-px">
-        {collections.map((collection, index) => (
-          <CollectionRow
-            key={collection.id}
-            lists={lists}
-            workspaceId={workspaceId}
-            collection={collection}
-            isFirst={index === 0}
-            isLast={index === collections.length - 1}
-            onMoveCollection={onMoveCollection}
-            handlers={props.handlers}
-          />
-        ))}
+      <ul ref={listRef} aria-label="Colecciones" className="flex flex-col gap-px" onFocus={onFocus} onBlur={onBlur}>
+        {drawnParts(plan.runs, plan.gaps, ({ from, to }) =>
+          collections.slice(from, to).map((collection, offset) => (
+            <CollectionRow
+              key={collection.id}
+              lists={lists}
+              workspaceId={workspaceId}
+              collection={collection}
+              isFirst={from + offset === 0}
+              isLast={from + offset === collections.length - 1}
+              onMoveCollection={onMoveCollection}
+              handlers={props.handlers}
+              window={window}
+            />
+          )),
+        )}
       </ul>
     );
   }

@@ -6,6 +6,7 @@ import { resetStores } from "@/shared/testing/reset-stores";
 import { RequestStatusDots } from "./request-status-dots";
 
 beforeEach(() => resetStores());
+afterEach(() => vi.restoreAllMocks());
 
 const buffer = (pendingEdits: boolean, url: string) =>
   useRequestDraftsStore.getState().upsertRequestBuffer({
@@ -16,10 +17,21 @@ const buffer = (pendingEdits: boolean, url: string) =>
     pendingEdits,
   });
 
-const draft = (url: string) => {
-  useRequestDraftsStore.getState().createDraft("d1", "ws", "c1");
-  useRequestDraftsStore.getState().updateDraftSnapshot("d1", { ...defaultEditorSnapshot(), url });
+const draft = (url: string, id = "d1") => {
+  useRequestDraftsStore.getState().createDraft(id, "ws", "c1");
+  useRequestDraftsStore.getState().updateDraftSnapshot(id, { ...defaultEditorSnapshot(), url });
 };
+
+const TOO_LARGE = "https://no-cabe.test";
+
+/** From here on, storage refuses every text that holds the URL `TOO_LARGE`, as a full quota refuses a large body. */
+function refuseTooLarge(): void {
+  const setItem = Storage.prototype.setItem;
+  vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key: string, text: string) {
+    if (text.includes(TOO_LARGE)) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    setItem.call(this, key, text);
+  });
+}
 
 const shownDots = () => screen.queryAllByRole("img").map((dot) => dot.getAttribute("title"));
 
@@ -35,6 +47,10 @@ describe("RequestStatusDots", () => {
     ["a draft with a URL", "draft:d1", () => draft("https://x.test"), []],
     ["a dirty draft with a URL", "draft:d1", () => (draft("https://x.test"), useEditorStatusStore.getState().setDirtyForKey("draft:d1", true)), ["Cambios sin guardar"]],
     ["a draft id that a buffer does not answer for", "draft:r1", () => buffer(true, ""), []],
+    ["a draft that storage did not keep", "draft:d1", () => (refuseTooLarge(), draft(TOO_LARGE)), ["No cabe en el almacenamiento local"]],
+    ["a pending buffer that storage did not keep", "r1", () => (refuseTooLarge(), buffer(true, TOO_LARGE)), ["Cambios sin guardar", "No cabe en el almacenamiento local"]],
+    ["a buffer without pending edits that storage did not keep", "r1", () => (refuseTooLarge(), buffer(false, TOO_LARGE)), []],
+    ["a draft beside one that storage did not keep", "draft:d1", () => (refuseTooLarge(), draft(TOO_LARGE, "d2"), draft("https://x.test")), []],
   ])("%s", (_case, key, arrange, expected) => {
     arrange();
     render(<RequestStatusDots id="estado" dirtyKey={key} />);

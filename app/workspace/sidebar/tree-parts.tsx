@@ -135,16 +135,21 @@ export function swappedIds(ids: readonly string[], index: number, direction: -1 
   return next;
 }
 
+/** A note among fixed rows takes one row's height, so the list knows its height before it is drawn. */
+const fixedNoteClass = "flex h-7 items-center overflow-hidden whitespace-nowrap";
+
 /** A quiet line in place of a list: loading, or nothing to show. */
-export function TreeNote({ children }: { children: ReactNode }) {
-  return <p className="px-2 py-1 text-xs text-muted-foreground/80 italic">{children}</p>;
+export function TreeNote({ children, fixed = false }: { children: ReactNode; fixed?: boolean }) {
+  return <p className={cn("px-2 py-1 text-xs text-muted-foreground/80 italic", fixed && fixedNoteClass)}>{children}</p>;
 }
 
 /** A list that could not be loaded: says so and offers to try again, rather than passing for empty. */
-export function TreeFailure({ text, onRetry }: { text: string; onRetry: () => void }) {
+export function TreeFailure({ text, onRetry, fixed = false }: { text: string; onRetry: () => void; fixed?: boolean }) {
   return (
-    <div role="status" className="flex flex-wrap items-center gap-x-2 px-2 py-1 text-xs text-red-300/90">
-      <span>{text}</span>
+    <div role="status" className={cn("flex flex-wrap items-center gap-x-2 px-2 py-1 text-xs text-red-300/90", fixed && cn(fixedNoteClass, "flex-nowrap"))}>
+      <span className={fixed ? "truncate" : undefined} title={fixed ? text : undefined}>
+        {text}
+      </span>
       <button type="button" className={cn("rounded px-1 font-medium text-foreground underline-offset-2 hover:underline", focusRing)} onClick={onRetry}>
         Reintentar
       </button>

@@ -19,6 +19,14 @@ export const bodyDeadline: BodyDeadline = { idleMs: 30_000, graceMs: 30_000, min
 
 const checkEveryMs = 1000;
 
+/**
+ * Whether the body parser still reads the copy: it listens to the copy's data and errors together,
+ * from its first read until it has the whole body or has refused it.
+ */
+function parserReads(parsed: PassThrough): boolean {
+  return parsed.listenerCount("data") > 0;
+}
+
 export const slowBodyMessage = "El cuerpo de la petición tarda demasiado en llegar";
 
 interface PendingBody {
@@ -57,7 +65,7 @@ export function installBodyDeadline(app: FastifyInstance, deadline: BodyDeadline
       else if (expired(body, now)) {
         pending.delete(body.request);
         // A body that its route still reads gets the 408; one that is only being drained, none.
-        if (body.parsed && body.parsed.listenerCount("data") > 0) body.parsed.destroy(new HttpError(408, slowBodyMessage));
+        if (body.parsed && parserReads(body.parsed)) body.parsed.destroy(new HttpError(408, slowBodyMessage));
         else body.request.socket.destroy();
       }
     }
@@ -84,7 +92,11 @@ export function installBodyDeadline(app: FastifyInstance, deadline: BodyDeadline
     const body = pending.get(request.raw);
     if (!body) return done(null, payload);
     const parsed = new PassThrough();
-    payload.once("error", (error) => parsed.destroy(error));
+    // The request fails when its client goes (a hang-up, a reset, a connection closed here), at any
+    // time until its answer is out. A parser still reading hears that as the copy's error; once the
+    // parser has stopped, nothing would hear it, and an error nobody hears ends the process, so the
+    // copy is only released.
+    payload.once("error", (error) => parsed.destroy(parserReads(parsed) ? error : undefined));
     payload.pipe(parsed);
     body.parsed = parsed;
     done(null, parsed);

@@ -9,16 +9,19 @@ afterEach(() => {
   for (const socket of sockets.splice(0)) socket.destroy();
 });
 
-async function listening(): Promise<{ server: ReturnType<typeof Fastify>; port: number }> {
+async function listening(): Promise<{ server: ReturnType<typeof Fastify>; port: number; reached: Promise<void> }> {
   const server = Fastify();
+  let reachedRoute = () => {};
+  const reached = new Promise<void>((resolve) => (reachedRoute = resolve));
   server.get("/slow", async () => {
+    reachedRoute();
     await new Promise((resolve) => setTimeout(resolve, 300));
     return "hecho";
   });
   await server.listen({ host: "127.0.0.1", port: 0 });
   const address = server.server.address();
   if (address === null || typeof address === "string") throw new Error("no port");
-  return { server, port: address.port };
+  return { server, port: address.port, reached };
 }
 
 async function openSocket(port: number, firstBytes?: string): Promise<Socket> {
@@ -44,9 +47,10 @@ describe("stopping the service", () => {
   });
 
   it("lets a call in progress finish and answer", async () => {
-    const { server, port } = await listening();
+    const { server, port, reached } = await listening();
     const answer = fetch(`http://127.0.0.1:${port}/slow`).then((response) => response.text());
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // A call that comes after the stop has begun is refused; this one is under way when it does.
+    await reached;
     const started = Date.now();
     await stopWithin(server, 5_000);
     await expect(answer).resolves.toBe("hecho");

@@ -25,6 +25,8 @@ export interface SeededRequest {
   headers?: { key: string; value: string; active: boolean }[];
   /** None unless given. */
   body?: { mode: string; content: string; meta: Record<string, unknown> };
+  /** None unless given. */
+  auth?: { type: string; config: Record<string, unknown> };
 }
 
 /** Calls the back end as the workspace's user, inside that workspace; an answer without body is null. */
@@ -90,4 +92,23 @@ export async function openRequestInWorkspace(page: Page, workspace: SeededWorksp
     .getByRole("list", { name: "Requests" })
     .getByRole("button", { name: requestRowName(requestName) })
     .click();
+}
+
+/**
+ * Stores `count` requests in the collection, `parallel` calls at a time, the n-th (from 0) as
+ * `requestOf(n)` gives it. The back end places them in the order they arrive: read the list for
+ * their order.
+ */
+export async function createRequests(
+  workspace: SeededWorkspace,
+  collectionId: string,
+  count: number,
+  requestOf: (index: number) => SeededRequest,
+  parallel = 8,
+): Promise<void> {
+  let next = 0;
+  const caller = async () => {
+    for (let index = next++; index < count; index = next++) await createRequest(workspace, collectionId, requestOf(index));
+  };
+  await Promise.all(Array.from({ length: Math.min(parallel, count) }, caller));
 }

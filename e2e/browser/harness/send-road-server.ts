@@ -4,8 +4,10 @@ import { createServer, type Server, type Socket } from "node:net";
 export interface WireRequest {
   method: string;
   target: string;
-  /** Lower-case names. */
+  /** Lower-case names, the last line of each. */
   headers: Record<string, string>;
+  /** Every header line in order, lower-case names, each byte one character. */
+  fields: [string, string][];
   body: string;
 }
 
@@ -38,22 +40,33 @@ function answer(socket: Socket, status: string, headers: string[], body: Buffer 
 }
 
 function parseHead(head: string): Omit<WireRequest, "body"> {
-  const [line = "", ...fields] = head.split("\r\n");
+  const [line = "", ...lines] = head.split("\r\n");
   const [method = "", target = ""] = line.split(" ");
-  const headers: Record<string, string> = {};
-  for (const field of fields) {
+  const fields: [string, string][] = [];
+  for (const field of lines) {
     const colon = field.indexOf(":");
-    if (colon > 0) headers[field.slice(0, colon).trim().toLowerCase()] = field.slice(colon + 1).trim();
+    if (colon > 0) fields.push([field.slice(0, colon).trim().toLowerCase(), field.slice(colon + 1).trim()]);
   }
-  return { method, target, headers };
+  return { method, target, headers: Object.fromEntries(fields), fields };
 }
+
+/** The answer's head and body exactly as given, for framings that `answer` would correct. */
+function answerAsWritten(socket: Socket, head: string[], body: string): void {
+  socket.end(Buffer.from([...head, ...cors, "Connection: close", "", body].join("\r\n"), "latin1"));
+}
+
+/** A header line of 150,000 characters: over libcurl's 100 KB, within Chromium's limit. */
+export const HUGE_HEADER_LENGTH = 150_000;
 
 /**
  * A loopback HTTP/1.1 server that writes its answers byte for byte, for the send road:
  * "/hop/<status>?to=<url>" answers that redirect to `to` (default "/eco"); "/eco" answers the
  * request as JSON {method, contentType, contentLength, body}; "/coded/br-garbage" says br over 16
  * bytes that are not brotli; "/coded/unknown" says a coding nobody knows over plain text;
- * "/mensaje" carries a header value in UTF-8 beyond Latin-1. Every answer allows every origin.
+ * "/mensaje" carries a header value in UTF-8 beyond Latin-1; "<path>/llenar-tarro" sets the cookies
+ * a=1 for "<path>/x" and b=2 for the path; "/enorme" carries a header of HUGE_HEADER_LENGTH characters;
+ * "/longitudes/distintas" and "/longitudes/iguales" send 9 bytes under Content-Length 4 and 9, or 9
+ * twice. Any other path under "/tarro/" answers like "/eco". Every answer allows every origin.
  */
 export async function startSendRoadServer(): Promise<SendRoadServer> {
   const received: WireRequest[] = [];
@@ -75,12 +88,26 @@ export async function startSendRoadServer(): Promise<SendRoadServer> {
     });
   });
   function respond(socket: Socket, request: WireRequest): void {
-    if (request.method === "OPTIONS") return answer(socket, "204 No Content", [], "");
+    // "*" does not stand for Authorization, so the names asked for are allowed by name too.
+    if (request.method === "OPTIONS") {
+      return answer(socket, "204 No Content", [`Access-Control-Allow-Headers: ${request.headers["access-control-request-headers"] ?? "*"}`], "");
+    }
     received.push(request);
     const url = new URL(request.target, "http://road");
     const hop = /^\/hop\/(\d{3})$/.exec(url.pathname);
     if (hop) return answer(socket, `${hop[1]} Redirect`, [`Location: ${url.searchParams.get("to") ?? "/eco"}`, "Content-Type: text/plain"], "hop body");
-    if (url.pathname === "/eco") {
+    if (url.pathname.endsWith("/llenar-tarro")) {
+      const path = url.pathname.slice(0, -"/llenar-tarro".length);
+      return answer(socket, "200 OK", [`Set-Cookie: a=1; Path=${path}/x`, `Set-Cookie: b=2; Path=${path}`, "Content-Type: text/plain"], "lleno");
+    }
+    if (url.pathname === "/enorme") {
+      return answer(socket, "200 OK", ["Content-Type: text/plain", `X-Enorme: ${"x".repeat(HUGE_HEADER_LENGTH)}`], "enorme");
+    }
+    if (url.pathname === "/longitudes/distintas" || url.pathname === "/longitudes/iguales") {
+      const first = url.pathname.endsWith("distintas") ? 4 : 9;
+      return answerAsWritten(socket, ["HTTP/1.1 200 OK", "Content-Type: text/plain", `Content-Length: ${first}`, "Content-Length: 9"], "nueve byt");
+    }
+    if (url.pathname === "/eco" || url.pathname.startsWith("/tarro/")) {
       const echoed = {
         method: request.method,
         contentType: request.headers["content-type"] ?? null,

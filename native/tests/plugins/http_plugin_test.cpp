@@ -58,6 +58,15 @@ class HttpPluginTest : public ::testing::Test {
     return head.ok() ? head.value() : Json(nullptr);
   }
 
+  // The reason a GET of this path fails at fetch_send; empty when it succeeds.
+  std::string send_failure(const std::string& path) {
+    auto rid = fetch("GET", server.url(path));
+    EXPECT_TRUE(rid.ok());
+    if (!rid.ok()) return rid.error().message;
+    auto head = call("fetch_send", Json{{"rid", rid.value()}});
+    return head.ok() ? "" : head.error().message;
+  }
+
   Body read_body(const Json& head) {
     Body body;
     for (;;) {
@@ -138,6 +147,34 @@ TEST_F(HttpPluginTest, AStatusTextAndHeaderValueInUtf8BeyondLatin1ArriveOneChara
   EXPECT_EQ(head["statusText"], "Todo bien \xc3\xa2\xc2\x9c\xc2\x93");
   EXPECT_EQ(header(head, "X-Mensaje"), "precio 5 \xc3\xa2\xc2\x82\xc2\xac");
   EXPECT_EQ(read_body(head).bytes, "ok");
+}
+
+TEST_F(HttpPluginTest, SendsHeaderValuesOneBytePerCharacterAsTheBrowserDoes) {
+  read_body(
+      send("GET", server.url("/final"), Json::parse(R"([["x-latin", "caf\u00e9 \u00f1and\u00fa"],
+                                 ["authorization", "Bearer t\u00e9"]])")));
+  const auto received = server.requests().back();
+  EXPECT_EQ(received.headers.at("x-latin"),
+            "caf\xe9 \xf1"
+            "and\xfa");
+  EXPECT_EQ(received.headers.at("authorization"), "Bearer t\xe9");
+}
+
+// libcurl can hold no header line over its build's limit; the reason says so, not "Out of memory".
+TEST_F(HttpPluginTest, AHeaderOverTheClientsLimitFailsWithThatReason) {
+  EXPECT_EQ(send_failure("/huge-header"),
+            "una cabecera de la respuesta supera el límite del cliente HTTP (100 KB, 102400 "
+            "bytes por cabecera)");
+}
+
+TEST_F(HttpPluginTest, ContentLengthsThatDisagreeFailTheAnswerAndEqualOnesPass) {
+  EXPECT_EQ(send_failure("/two-lengths"),
+            "la respuesta trae valores distintos de Content-Length (4, 9): no se puede saber "
+            "dónde acaba su cuerpo");
+
+  const Json same = send("GET", server.url("/same-lengths"));
+  EXPECT_EQ(same["status"], 200);
+  EXPECT_EQ(read_body(same).bytes, "nueve byt");
 }
 
 struct RedirectCase {
@@ -436,6 +473,54 @@ TEST_F(HttpPluginTest, KeepsCookiesInAPrivateJarAcrossClients) {
   start_plugin(HttpClientOptions{jar, no_environment()});
   EXPECT_EQ(read_body(send("GET", server.url("/cookie/get"))).bytes, "session=abc123");
   std::filesystem::remove_all(folder);
+}
+
+struct CookieLineCase {
+  const char* name;
+  bool jar_filled;
+  const char* typed;  // nullptr: no Cookie row
+  const char* line;   // nullptr: no Cookie line
+};
+
+class HttpCookieLineTest : public HttpPluginTest,
+                           public ::testing::WithParamInterface<CookieLineCase> {};
+
+// One Cookie line, as RFC 6265 wants: what the user typed, then the jar's other cookies.
+TEST_P(HttpCookieLineTest, SendsOneCookieLine) {
+  if (GetParam().jar_filled) read_body(send("GET", server.url("/jar/set")));
+  Json headers = Json::array();
+  if (GetParam().typed != nullptr) headers.push_back(Json::array({"cookie", GetParam().typed}));
+  read_body(send("GET", server.url("/cookie/get"), headers));
+  const auto received = server.requests();
+  std::vector<std::string> lines;
+  for (const auto& [name, value] : received.back().fields) {
+    if (name == "cookie") lines.push_back(value);
+  }
+  if (GetParam().line == nullptr) {
+    EXPECT_TRUE(lines.empty());
+  } else {
+    EXPECT_EQ(lines, std::vector<std::string>{GetParam().line});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpCookieLineTest,
+    ::testing::Values(CookieLineCase{"no_jar_no_row", false, nullptr, nullptr},
+                      CookieLineCase{"jar_only", true, nullptr, "a=1; b=2"},
+                      CookieLineCase{"row_only", false, "a=del-usuario", "a=del-usuario"},
+                      CookieLineCase{"row_beats_jar", true, "a=del-usuario", "a=del-usuario; b=2"},
+                      CookieLineCase{"row_of_other_names", true, "c=3", "c=3; a=1; b=2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A request that carries a typed Cookie keeps its own store; what its answer sets still reaches
+// the jar, an expiry included.
+TEST_F(HttpPluginTest, AnswersToARequestWithATypedCookieStillFillTheJar) {
+  read_body(send("GET", server.url("/jar/set"), Json::parse(R"([["cookie", "x=1"]])")));
+  read_body(send("GET", server.url("/cookie/get")));
+  EXPECT_EQ(server.requests().back().headers.at("cookie"), "a=1; b=2");
+  read_body(send("GET", server.url("/jar/drop"), Json::parse(R"([["cookie", "x=1"]])")));
+  read_body(send("GET", server.url("/cookie/get")));
+  EXPECT_EQ(server.requests().back().headers.at("cookie"), "b=2");
 }
 
 }  // namespace

@@ -60,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot be turned off"},
         ConfigCase{"explicit_proxy", R"({"url": "https://a.example/", "proxy": {"all": "x"}})",
                    "proxy"},
+        ConfigCase{"header_value_beyond_latin1",
+                   R"({"url": "https://a.example/", "headers": [["x-precio", "5 \u20ac"]]})",
+                   "header value of `x-precio`: the character U+20AC is beyond ISO-8859-1"},
+        ConfigCase{"header_name_in_latin1",
+                   R"({"url": "https://a.example/", "headers": [["x-caf\u00e9", "1"]]})",
+                   "invalid header name"},
         ConfigCase{"negative_timeout", R"({"url": "https://a.example/", "connectTimeout": -1})",
                    "connectTimeout"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -71,6 +77,33 @@ TEST(ClientConfig, UpperCasesTheMethodAndKeepsHeadersInOrder) {
   EXPECT_EQ(spec->method, "PATCH");
   EXPECT_EQ(spec->headers, (HeaderList{{"b", "2"}, {"a", "1"}}));
   EXPECT_EQ(spec->body, std::vector<std::uint8_t>{7});
+}
+
+// The page's Headers hold one character per byte and the bridge carries them in UTF-8: what goes
+// out is one byte per character, as a browser sends it.
+TEST(ClientConfig, SendsHeaderValuesOneBytePerCharacter) {
+  auto spec = parse_client_config(Json::parse(R"({"clientConfig": {"url": "https://a.example/",
+      "headers": [["x-latin", "caf\u00e9 \u00f1and\u00fa"], ["x-edge", "\u0001\u00ff"]]}})"));
+  ASSERT_TRUE(spec.ok()) << spec.error().message;
+  EXPECT_EQ(spec->headers, (HeaderList{{"x-latin",
+                                        "caf\xe9 \xf1"
+                                        "and\xfa"},
+                                       {"x-edge", "\x01\xff"}}));
+}
+
+TEST(ByteText, TurnsEachCharacterUpToU00FFIntoItsByteAndNamesAnyOther) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"caf\xc3\xa9", "caf\xe9"},
+      {byte_per_character_text("\x80\xff"), "\x80\xff"},  // the reverse of the read side
+      {"5 \xe2\x82\xac", "the character U+20AC is beyond ISO-8859-1"},
+      {"\xf0\x9f\x98\x80", "the character U+1F600 is beyond ISO-8859-1"},
+      {"\xe9", "the text is not valid UTF-8"},
+  };
+  for (const auto& [text, expected] : cases) {
+    auto bytes = bytes_of_byte_per_character_text(text);
+    EXPECT_EQ(bytes.ok() ? bytes.value() : bytes.error().message, expected) << text;
+  }
 }
 
 struct ProxyCase {
@@ -167,6 +200,48 @@ INSTANTIATE_TEST_SUITE_P(
                  418,
                  "I'm a teapot",
                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FramingCase {
+  const char* name;
+  std::vector<const char*> lengths;
+  const char* error;  // nullptr: the body's end is known
+};
+
+class ResponseFramingTest : public ::testing::TestWithParam<FramingCase> {};
+
+TEST_P(ResponseFramingTest, RefusesContentLengthsThatDisagree) {
+  ResponseHead head;
+  head.add_line("HTTP/1.1 200 OK\r\n");
+  for (const char* length : GetParam().lengths) {
+    head.add_line(std::string("Content-Length: ") + length + "\r\n");
+  }
+  EXPECT_FALSE(head.complete());
+  head.add_line("\r\n");
+  EXPECT_TRUE(head.complete());
+  const Status framing = head.check_framing();
+  if (GetParam().error == nullptr) {
+    EXPECT_TRUE(framing.ok()) << framing.error().message;
+  } else {
+    ASSERT_FALSE(framing.ok());
+    EXPECT_EQ(framing.error().message, GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResponseFramingTest,
+    ::testing::Values(
+        FramingCase{"none", {}, nullptr}, FramingCase{"one", {"9"}, nullptr},
+        FramingCase{"equal_twice", {"9", "9"}, nullptr},
+        FramingCase{"equal_in_a_list", {"9, 9"}, nullptr},
+        FramingCase{"different_twice",
+                    {"4", "9"},
+                    "la respuesta trae valores distintos de Content-Length (4, 9): no se puede "
+                    "saber dónde acaba su cuerpo"},
+        FramingCase{"different_in_a_list",
+                    {"9, 4"},
+                    "la respuesta trae valores distintos de Content-Length (9, 4): no se puede "
+                    "saber dónde acaba su cuerpo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonText, KeepsUtf8AndReadsOtherBytesAsIsoLatin) {

@@ -50,6 +50,7 @@ bool read_request(int connection, ReceivedRequest& request) {
     auto value = line.substr(colon + 1);
     value.erase(0, value.find_first_not_of(' '));
     request.headers[lower(line.substr(0, colon))] = value;
+    request.fields.emplace_back(lower(line.substr(0, colon)), value);
   }
   request.body = data.substr(head_end + 4);
   const auto length = request.headers.find("content-length");
@@ -242,6 +243,19 @@ void LoopbackHttpServer::serve(int connection) {
     const auto cookie = request.headers.find("cookie");
     send_all(connection,
              answer("200 OK", "", cookie == request.headers.end() ? "" : cookie->second));
+  } else if (path == "/jar/set") {
+    send_all(
+        connection,
+        answer("200 OK", "Set-Cookie: a=1; Path=/cookie\r\nSet-Cookie: b=2; Path=/\r\n", "set"));
+  } else if (path == "/jar/drop") {
+    send_all(connection,
+             answer("200 OK", "Set-Cookie: a=; Path=/cookie; Max-Age=0\r\n", "dropped"));
+  } else if (path == "/huge-header") {
+    send_all(connection, answer("200 OK", "X-Enorme: " + std::string(150000, 'x') + "\r\n", "ok"));
+  } else if (path == "/two-lengths" || path == "/same-lengths") {
+    const std::string first = path == "/two-lengths" ? "4" : "9";
+    send_all(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + first +
+                             "\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnueve byt");
   } else if (path == "/hold") {
     send_all(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nabc");
     hold(connection);

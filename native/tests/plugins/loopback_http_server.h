@@ -13,7 +13,8 @@ namespace quarn::shell::testing {
 struct ReceivedRequest {
   std::string method;
   std::string target;  // as on the request line: a path, or an absolute URL through a proxy
-  std::map<std::string, std::string> headers;  // lower-case names
+  std::map<std::string, std::string> headers;               // lower-case names, the last of each
+  std::vector<std::pair<std::string, std::string>> fields;  // every header line, lower-case names
   std::string body;
 };
 
@@ -25,7 +26,9 @@ struct ReceivedRequest {
 //   (100, then 200), /final, /latin1 (header values in ISO-8859-1 and UTF-8), /echo (answers the
 //   request body), /big (kBigBodySize bytes), /cookie/set, /cookie/get, /to-ftp (302 to an ftp
 //   URL), /hold (head and "abc", then waits for release or the client's disconnect), /hold-head
-//   (waits the same way before any answer).
+//   (waits the same way before any answer), /jar/set (sets a=1 for /cookie and b=2), /jar/drop
+//   (expires a), /huge-header (a header line of 150,000 characters), /two-lengths and /same-lengths
+//   (9 bytes under Content-Length 4 and 9, or 9 and 9).
 class LoopbackHttpServer {
  public:
   // Over twice the HTTP transfer's buffer limit, so that it arrives in several chunks.

@@ -133,6 +133,25 @@ TEST_F(AppStartTest, APageThatLoadsAnewLosesItsListeners) {
   EXPECT_TRUE(pages.empty());
 }
 
+TEST_F(AppStartTest, TheFreeSpaceForWebStorageReachesThePageAndWaitsForAPageThatLoads) {
+  auto app = build(Json::object());
+  ASSERT_TRUE(app.ok());
+  auto& events = app.value()->events();
+  const auto first = events.listen_page("storage-space-changed", EventTarget::any(), "main", 1);
+  app.value()->on_storage_space(4096);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(Json::parse(pages[0].text)["payload"], Json({{"freeBytes", 4096}}));
+  // While the page loads anew only the newest figure waits for it.
+  app.value()->on_page_committed("main");
+  app.value()->on_storage_space(0);
+  app.value()->on_storage_space(8192);
+  events.listen_page("storage-space-changed", EventTarget::any(), "main", 2).value();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].handler, 2u);
+  EXPECT_EQ(Json::parse(pages[1].text)["payload"], Json({{"freeBytes", 8192}}));
+  EXPECT_TRUE(first.ok());
+}
+
 TEST_F(AppStartTest, ThePageScriptCarriesThePluginScriptsInRegistrationOrder) {
   auto app = build(Json::object());
   ASSERT_TRUE(app.ok());

@@ -6,9 +6,16 @@ namespace quarn::shell::gtk {
 namespace {
 
 constexpr const char* kTitle = "La ventana ha dejado de funcionar";
+// What the page had written to web storage outlives its process; the last moments of typing,
+// which the page writes a little later, and what it held back while the disk was full, do not.
 constexpr const char* kMessage =
     "La página se ha cerrado por un fallo dos veces seguidas, así que no se ha vuelto a cargar "
-    "sola. El trabajo sin guardar se ha conservado.";
+    "sola. Se conserva lo que ya estaba guardado en este equipo; los cambios de los últimos "
+    "instantes pueden haberse perdido.";
+constexpr const char* kMessageStorageLow =
+    "La página se ha cerrado por un fallo dos veces seguidas, así que no se ha vuelto a cargar "
+    "sola. Queda poco espacio en el disco, así que los cambios que ya no cabían en él se han "
+    "perdido; se conserva lo que ya estaba guardado en este equipo.";
 constexpr const char* kLoadAgain = "Volver a cargar";
 
 GtkWidget* label_with(const char* text, const char* css_class) {
@@ -30,7 +37,8 @@ FailureView::FailureView(std::function<void()> load_again) : load_again_(std::mo
   gtk_widget_set_margin_start(box, 32);
   gtk_widget_set_margin_end(box, 32);
   gtk_box_append(GTK_BOX(box), label_with(kTitle, "title-2"));
-  gtk_box_append(GTK_BOX(box), label_with(kMessage, "body"));
+  message_ = label_with(kMessage, "body");
+  gtk_box_append(GTK_BOX(box), message_);
   button_ = gtk_button_new_with_label(kLoadAgain);
   gtk_widget_set_halign(button_, GTK_ALIGN_CENTER);
   gtk_widget_add_css_class(button_, "suggested-action");
@@ -39,6 +47,10 @@ FailureView::FailureView(std::function<void()> load_again) : load_again_(std::mo
 }
 
 FailureView::~FailureView() { g_signal_handlers_disconnect_by_data(button_, this); }
+
+void FailureView::tell_storage_low(bool low) {
+  gtk_label_set_text(GTK_LABEL(message_), low ? kMessageStorageLow : kMessage);
+}
 
 void FailureView::focus() { gtk_widget_grab_focus(button_); }
 

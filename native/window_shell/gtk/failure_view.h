@@ -18,6 +18,8 @@ class FailureView {
   FailureView& operator=(const FailureView&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(box_.get()); }
+  // Says whether changes may have been lost to a disk that is (nearly) full.
+  void tell_storage_low(bool low);
   // Puts the keyboard on the button, so Enter loads the page again.
   void focus();
 
@@ -26,7 +28,8 @@ class FailureView {
 
   std::function<void()> load_again_;
   GObjectPtr<GtkWidget> box_;
-  GtkWidget* button_ = nullptr;  // owned by box_
+  GtkWidget* message_ = nullptr;  // owned by box_
+  GtkWidget* button_ = nullptr;   // owned by box_
 };
 
 }  // namespace quarn::shell::gtk

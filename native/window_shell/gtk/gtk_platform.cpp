@@ -19,6 +19,7 @@
 #include "window_shell/gtk/failure_view.h"
 #include "window_shell/gtk/gobject_ptr.h"
 #include "window_shell/gtk/web_view.h"
+#include "window_shell/storage_space.h"
 
 namespace quarn::shell::gtk {
 namespace {
@@ -102,6 +103,11 @@ std::optional<std::filesystem::path> installed_web_extension_folder() {
   return std::nullopt;
 }
 
+// How often the free space of the web storage's folder is measured (a statvfs call). What fills a
+// disk within one interval, past the reserve the pages keep beyond each write, can still end a page
+// process; a second is far shorter than anything a user does to a draft in that time.
+constexpr guint kStorageSpacePollSeconds = 1;
+
 constexpr const char* kPageChild = "page";
 constexpr const char* kFailureChild = "failure";
 
@@ -118,6 +124,7 @@ class GtkPlatform final : public Platform {
               std::optional<std::filesystem::path> web_extension_folder)
       : arguments_(std::move(arguments)), web_extension_folder_(std::move(web_extension_folder)) {}
   ~GtkPlatform() override {
+    if (storage_space_poll_ != 0) g_source_remove(storage_space_poll_);
     if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);
   }
 
@@ -188,6 +195,9 @@ class GtkPlatform final : public Platform {
     connect_for_window(close.get(), "activate", G_CALLBACK(on_close_action), config.label);
     g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(close.get()));
     view->when_page_keeps_failing([this, label = config.label] { show_failure(label); });
+    if (const auto free_bytes = storage_space_.reported()) {
+      view->start_documents_with_storage_space(*free_bytes);
+    }
     connect_for_window(window, "destroy", G_CALLBACK(on_window_destroyed), config.label);
     if (config.maximized) gtk_window_maximize(GTK_WINDOW(window));
     if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
@@ -389,6 +399,7 @@ class GtkPlatform final : public Platform {
     const std::string data = storage_folder(g_get_user_data_dir(), identifier_);
     const std::string cache = storage_folder(g_get_user_cache_dir(), identifier_);
     network_session_ = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
+    watch_storage_space(data);
     register_asset_scheme(web_context_.get(), *client_);
     if (web_extension_folder_) {
       // The web processes run in a sandbox that sees only the folders it is given.
@@ -403,6 +414,37 @@ class GtkPlatform final : public Platform {
 #endif
   }
 
+  // The pages' web storage lives in the data folder; they are told its free space from the start
+  // and whenever it moved enough, so that they stop writing before a write would find it full.
+  void watch_storage_space(const std::string& data_folder) {
+    storage_folder_ = data_folder;
+    measure_storage_space();
+    storage_space_poll_ =
+        g_timeout_add_seconds(kStorageSpacePollSeconds, on_storage_space_poll, this);
+  }
+
+  static gboolean on_storage_space_poll(gpointer self) noexcept {
+    try {
+      static_cast<GtkPlatform*>(self)->measure_storage_space();
+    } catch (...) {
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  void measure_storage_space() {
+    const auto free_bytes = free_bytes_at(storage_folder_);
+    if (!free_bytes) return;
+    const bool was_low = storage_space_.low();
+    if (const auto report = storage_space_.on_measured(*free_bytes)) {
+      for (auto& [label, shown] : windows_) shown.view->start_documents_with_storage_space(*report);
+      if (client_ != nullptr) client_->on_storage_space(*report);
+    }
+    if (storage_space_.low() == was_low) return;
+    for (auto& [label, shown] : windows_) {
+      if (shown.failure) shown.failure->tell_storage_low(storage_space_.low());
+    }
+  }
+
   // The page keeps dying: the window shows the failure view until the user asks for the page again.
   void show_failure(const std::string& label) {
     const auto found = windows_.find(label);
@@ -412,6 +454,7 @@ class GtkPlatform final : public Platform {
       shown.failure = std::make_unique<FailureView>([this, label] { show_page_again(label); });
       gtk_stack_add_named(shown.children, shown.failure->widget(), kFailureChild);
     }
+    shown.failure->tell_storage_low(storage_space_.low());
     gtk_stack_set_visible_child_name(shown.children, kFailureChild);
     shown.failure->focus();
   }
@@ -450,6 +493,9 @@ class GtkPlatform final : public Platform {
   std::unique_ptr<CopiedTextServer> copied_text_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitNetworkSession> network_session_;
+  std::string storage_folder_;
+  StorageSpaceWatch storage_space_;
+  guint storage_space_poll_ = 0;
   std::map<std::string, Window> windows_;
   bool ready_ = false;
   bool quitting_ = false;

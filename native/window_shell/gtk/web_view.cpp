@@ -220,6 +220,16 @@ void WebView::when_page_keeps_failing(std::function<void()> show_failure) {
   show_failure_ = std::move(show_failure);
 }
 
+void WebView::start_documents_with_storage_space(std::uint64_t free_bytes) {
+  if (storage_space_script_) {
+    webkit_user_content_manager_remove_script(content_.get(), storage_space_script_.get());
+  }
+  storage_space_script_.reset(webkit_user_script_new(
+      storage_space_page_script(free_bytes).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content_.get(), storage_space_script_.get());
+}
+
 void WebView::load_again() { load_after_failure(failed_address_); }
 
 void WebView::load_after_failure(const std::string& address) {

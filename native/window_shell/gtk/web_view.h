@@ -41,6 +41,8 @@ class WebView {
   void when_page_keeps_failing(std::function<void()> show_failure);
   // The user asked for the page again after it kept dying: loads the route it was on.
   void load_again();
+  // The free space for web storage that every document loaded from now on starts with.
+  void start_documents_with_storage_space(std::uint64_t free_bytes);
 
  private:
   // Where a command of this view comes from.
@@ -70,6 +72,7 @@ class WebView {
   // The recovered mark, present in the content manager until the document it is meant for begins.
   UserScriptPtr recovered_script_;
   bool recovered_mark_pending_ = false;
+  UserScriptPtr storage_space_script_;
 };
 
 }  // namespace quarn::shell::gtk

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+
+#include "base/url.h"
 
 namespace quarn::shell {
 namespace {
@@ -12,6 +15,18 @@ namespace {
 void initialise_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The cookies of a handle's store, one line each in the form of a Netscape cookie file.
+std::vector<std::string> cookie_list(CURL* easy) {
+  curl_slist* list = nullptr;
+  std::vector<std::string> lines;
+  if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
+  for (const curl_slist* item = list; item != nullptr; item = item->next) {
+    lines.emplace_back(item->data);
+  }
+  curl_slist_free_all(list);
+  return lines;
 }
 
 bool make_private_folders(const std::filesystem::path& folder) {
@@ -65,25 +80,65 @@ const std::optional<std::string>& CurlSession::jar_path() {
   return jar_;
 }
 
-void CurlSession::configure(CURL* easy, const std::string& url) {
+void CurlSession::attach_shared_store(CURL* easy) {
   if (share_ != nullptr) curl_easy_setopt(easy, CURLOPT_SHARE, share_);
-  {
-    std::lock_guard guard(jar_mutex_);
-    if (const auto& jar = jar_path()) {
-      // The jar is read into the shared store once; every transfer writes the store back when it
-      // ends.
-      curl_easy_setopt(easy, CURLOPT_COOKIEFILE, jar_loaded_ ? "" : jar->c_str());
-      curl_easy_setopt(easy, CURLOPT_COOKIEJAR, jar->c_str());
+  std::lock_guard guard(jar_mutex_);
+  if (const auto& jar = jar_path()) {
+    // The jar is read into the shared store once, here rather than at the first transfer, so that
+    // a handle that sends nothing sees it too; every handle writes the store back when it ends.
+    if (!jar_loaded_) {
+      curl_easy_setopt(easy, CURLOPT_COOKIEFILE, jar->c_str());
+      curl_easy_setopt(easy, CURLOPT_COOKIELIST, "RELOAD");
       jar_loaded_ = true;
-    } else {
-      curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(easy, CURLOPT_COOKIEJAR, jar->c_str());
+  } else {
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  }
+}
+
+void CurlSession::configure(CURL* easy, const std::string& url, CookieStore store) {
+  if (store == CookieStore::shared) {
+    attach_shared_store(easy);
+  } else {
+    // A handle that served a shared hop before leaves the shared store here.
+    curl_easy_setopt(easy, CURLOPT_SHARE, nullptr);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   }
   const ProxySettings proxy = proxy_settings_for(url, environment_);
   // Always set, so that libcurl's own reading of the environment never applies.
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy.proxy.c_str());
   curl_easy_setopt(easy, CURLOPT_NOPROXY,
                    proxy.no_proxy.empty() ? nullptr : proxy.no_proxy.c_str());
+}
+
+std::vector<StoredCookie> CurlSession::cookies_for(const std::string& url) {
+  std::vector<StoredCookie> stored;
+  const EasyHandle easy(curl_easy_init());
+  auto parsed = parse_url(url);
+  if (!easy || !parsed) return stored;
+  attach_shared_store(easy.get());
+  for (const auto& line : cookie_list(easy.get())) {
+    if (auto cookie = parse_stored_cookie(line)) stored.push_back(std::move(*cookie));
+  }
+  const std::string host = parsed->hostname();
+  const bool loopback = host == "localhost" || host == "127.0.0.1" || host == "[::1]";
+  return cookies_for_request(
+      stored, CookieRequest{host, parsed->pathname(), parsed->scheme == "https" || loopback,
+                            static_cast<std::int64_t>(std::time(nullptr))});
+}
+
+void CurlSession::keep_cookies_of(CURL* easy) {
+  const auto lines = cookie_list(easy);
+  curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+  if (lines.empty()) return;
+  const EasyHandle shared(curl_easy_init());
+  if (!shared) return;
+  attach_shared_store(shared.get());
+  // A listed cookie replaces the one of its name, domain and path; an expired one removes it.
+  for (const auto& line : lines) curl_easy_setopt(shared.get(), CURLOPT_COOKIELIST, line.c_str());
+  // Ending the handle writes the jar.
 }
 
 }  // namespace quarn::shell

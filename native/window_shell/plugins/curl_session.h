@@ -7,10 +7,23 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "window_shell/plugins/proxy_environment.h"
+#include "window_shell/plugins/request_cookies.h"
 
 namespace quarn::shell {
+
+struct EasyHandleDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
+
+// Where a transfer's cookies come from. libcurl's cookie engine adds a Cookie line of its own
+// beside one the caller gives, so a request that carries the user's Cookie header sends one line
+// that the plugin writes, from a store of its own that starts empty; what its answers set goes to
+// the shared store afterwards.
+enum class CookieStore { shared, own };
 
 // What every transfer of the HTTP plugin shares: the cookie store (one libcurl share handle, locked
 // for the threads), the cookie jar file and the environment the proxies come from.
@@ -21,10 +34,21 @@ class CurlSession {
   CurlSession& operator=(const CurlSession&) = delete;
   ~CurlSession();
 
-  // Attaches the shared cookie store, the jar and the environment's proxy to a new easy handle.
-  void configure(CURL* easy, const std::string& url);
+  // Attaches the cookie store, the jar with the shared one, and the environment's proxy to a new
+  // easy handle.
+  void configure(CURL* easy, const std::string& url, CookieStore store = CookieStore::shared);
+
+  // The shared store's cookies for a request to this URL, the jar read in first.
+  std::vector<StoredCookie> cookies_for(const std::string& url);
+
+  // Moves what the answers of a transfer with its own store set (new, changed and expired cookies)
+  // into the shared store, writes the jar, and empties that transfer's store for its next hop.
+  void keep_cookies_of(CURL* easy);
 
  private:
+  // Attaches the shared store and the jar; a jar not read yet is read at once.
+  void attach_shared_store(CURL* easy);
+
   static void lock(CURL* handle, curl_lock_data data, curl_lock_access access, void* self);
   static void unlock(CURL* handle, curl_lock_data data, void* self);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "window_shell/plugins/plugin_args.h"
+#include "window_shell/plugins/text_encoding.h"
 
 namespace quarn::shell {
 namespace {
@@ -30,15 +31,16 @@ Result<HeaderList> parse_headers(const Json& config) {
       return invalid("`headers` must be a list of [name, value] pairs");
     }
     auto name = pair[0].get<std::string>();
-    auto value = pair[1].get<std::string>();
-    if (has_line_break_or_nul(name) || has_line_break_or_nul(value)) {
-      return invalid(
-          "header " +
-          (has_line_break_or_nul(name) ? std::string("name") : "value of `" + name + "`") +
-          " must not contain CR, LF or NUL");
-    }
+    if (has_line_break_or_nul(name)) return invalid("header name must not contain CR, LF or NUL");
+    // A token is ASCII, so the name's bytes are its text.
     if (!is_http_token(name)) return invalid("invalid header name `" + name + "`");
-    headers.emplace_back(std::move(name), std::move(value));
+    // The page's Headers hold one character per byte; those bytes are what goes out.
+    auto value = bytes_of_byte_per_character_text(pair[1].get_ref<const std::string&>());
+    if (!value) return invalid("header value of `" + name + "`: " + value.error().message);
+    if (has_line_break_or_nul(*value)) {
+      return invalid("header value of `" + name + "` must not contain CR, LF or NUL");
+    }
+    headers.emplace_back(std::move(name), std::move(value).value());
   }
   return headers;
 }
@@ -71,6 +73,14 @@ bool is_http_token(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return is_token_char(static_cast<unsigned char>(c));
   });
+}
+
+std::string_view trim_http_whitespace(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kSpace);
+  return text.substr(first, last - first + 1);
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {

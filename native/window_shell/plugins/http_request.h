@@ -29,6 +29,9 @@ Result<HttpRequestSpec> parse_client_config(const Json& args);
 
 bool is_http_token(std::string_view text);
 
+// Without the spaces, tabs and line ends around it.
+std::string_view trim_http_whitespace(std::string_view text);
+
 // Header names are compared in ASCII without letter case.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 

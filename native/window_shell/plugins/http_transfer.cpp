@@ -15,13 +15,9 @@ constexpr long kDefaultMaxRedirections = 20;
 // Room beyond the buffer limit for the write that crosses it, plus the end flag of the chunk.
 constexpr std::size_t kWriteReserve = CURL_MAX_WRITE_SIZE + 1;
 
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
 struct HeaderListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using CurlHeaders = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
 bool has_header(const HeaderList& headers, std::string_view name) {
@@ -34,19 +30,41 @@ bool sends_fields(const HttpRequestSpec& spec) {
   return spec.method == "POST" || !spec.body.empty();
 }
 
-// libcurl adds "Expect: 100-continue" to larger bodies and a form content type to every body;
-// neither is the caller's, so both are blanked unless the caller sets them.
-CurlHeaders request_headers(const HttpRequestSpec& spec) {
-  curl_slist* list = nullptr;
-  auto append = [&list](const std::string& line) {
-    if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
-  };
-  for (const auto& [name, value] : spec.headers) {
-    // "Name;" is libcurl's way to send a header with an empty value.
-    append(value.empty() ? name + ";" : name + ": " + value);
+// The caller's Cookie headers as one value, or nullopt when there is none.
+std::optional<std::string> typed_cookies(const HeaderList& headers) {
+  std::optional<std::string> typed;
+  for (const auto& [name, value] : headers) {
+    if (!equals_ignoring_case(name, "cookie")) continue;
+    typed = typed ? *typed + "; " + value : value;
   }
-  if (!has_header(spec.headers, "expect")) append("Expect:");
-  if (sends_fields(spec) && !has_header(spec.headers, "content-type")) append("Content-Type:");
+  return typed;
+}
+
+void append_line(curl_slist*& list, const std::string& line) {
+  if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
+}
+
+// "Name;" is libcurl's way to send a header with an empty value.
+std::string header_line(const std::string& name, const std::string& value) {
+  return value.empty() ? name + ";" : name + ": " + value;
+}
+
+// libcurl adds "Expect: 100-continue" to larger bodies and a form content type to every body;
+// neither is the caller's, so both are blanked unless the caller sets them. The caller's Cookie
+// headers give way to the one line that merges them with the store's cookies.
+CurlHeaders request_headers(const HttpRequestSpec& spec,
+                            const std::optional<std::string>& cookie_line) {
+  curl_slist* list = nullptr;
+  for (const auto& [name, value] : spec.headers) {
+    if (!cookie_line || !equals_ignoring_case(name, "cookie")) {
+      append_line(list, header_line(name, value));
+    }
+  }
+  if (cookie_line) append_line(list, header_line("Cookie", *cookie_line));
+  if (!has_header(spec.headers, "expect")) append_line(list, "Expect:");
+  if (sends_fields(spec) && !has_header(spec.headers, "content-type")) {
+    append_line(list, "Content-Type:");
+  }
   return CurlHeaders(list);
 }
 
@@ -81,7 +99,15 @@ struct HttpTransfer::Callbacks {
     try {
       std::lock_guard lock(callbacks->transfer->mutex_);
       if (callbacks->transfer->cancelled_) return 0;
-      callbacks->transfer->head_.add_line(std::string_view(data, size * count));
+      ResponseHead& head = callbacks->transfer->head_;
+      head.add_line(std::string_view(data, size * count));
+      // As a browser does, an answer whose body's end cannot be known is refused whole.
+      if (head.complete() && head.status() >= 200) {
+        if (auto framing = head.check_framing(); !framing) {
+          callbacks->transfer->stopped_because_ = framing.error();
+          return 0;
+        }
+      }
       return size * count;
     } catch (...) {
       return 0;
@@ -105,7 +131,7 @@ struct HttpTransfer::Callbacks {
       }
       std::vector<std::uint8_t> decoded;
       if (auto status = transfer.decode_body(std::string_view(data, length), decoded); !status) {
-        transfer.decoding_failure_ = status.error();
+        transfer.stopped_because_ = status.error();
         return 0;
       }
       const bool as_sent = transfer.decoder_->passes_through();
@@ -178,7 +204,11 @@ Status HttpTransfer::perform_hop(CURL* easy, const HttpRequestSpec& hop, const N
   decoder_.reset();
   Callbacks callbacks{this, &notify, easy};
   char error_text[CURL_ERROR_SIZE] = {};
-  const CurlHeaders headers = request_headers(hop);
+  const auto typed = typed_cookies(hop.headers);
+  const CookieStore store = typed ? CookieStore::own : CookieStore::shared;
+  std::optional<std::string> cookie_line;
+  if (typed) cookie_line = merged_cookie_line(*typed, session_->cookies_for(hop.url));
+  const CurlHeaders headers = request_headers(hop, cookie_line);
 
   curl_easy_setopt(easy, CURLOPT_URL, hop.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -206,14 +236,21 @@ Status HttpTransfer::perform_hop(CURL* easy, const HttpRequestSpec& hop, const N
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &callbacks);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
-  session_->configure(easy, hop.url);
+  session_->configure(easy, hop.url, store);
 
   const CURLcode code = curl_easy_perform(easy);
+  if (store == CookieStore::own) session_->keep_cookies_of(easy);
   // Nothing of this hop's may be reached once it is over.
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
   if (code == CURLE_OK) return success();
-  if (decoding_failure_) return *decoding_failure_;
+  if (stopped_because_) return *stopped_because_;
+  // libcurl reports a header line beyond the size it was built to hold as running out of memory.
+  if (code == CURLE_OUT_OF_MEMORY && !head_.complete()) {
+    return make_error("http", "una cabecera de la respuesta supera el límite del cliente HTTP (" +
+                                  std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KB, " +
+                                  std::to_string(CURL_MAX_HTTP_HEADER) + " bytes por cabecera)");
+  }
   return make_error(
       "http", "error sending request for url (" + hop.url + "): " +
                   as_json_text(error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));

@@ -78,7 +78,9 @@ class HttpTransfer {
   long max_redirections_ = 0;
   // Worker side only.
   std::optional<ContentDecoder> decoder_;
-  std::optional<Error> decoding_failure_;
+  // Why a callback of ours ended the transfer (a body that does not decode, a head whose body's
+  // end cannot be known).
+  std::optional<Error> stopped_because_;
 
   std::mutex mutex_;
   std::condition_variable space_;

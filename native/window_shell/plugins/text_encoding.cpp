@@ -1,5 +1,7 @@
 #include "window_shell/plugins/text_encoding.h"
 
+#include <cstdio>
+
 namespace quarn::shell {
 
 bool is_valid_utf8(std::string_view text) {
@@ -49,6 +51,33 @@ std::string byte_per_character_text(std::string_view bytes) {
     }
   }
   return text;
+}
+
+Result<std::string> bytes_of_byte_per_character_text(std::string_view text) {
+  if (!is_valid_utf8(text)) return make_error("invalid_argument", "the text is not valid UTF-8");
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t index = 0; index < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    if (lead < 0x80) {
+      bytes.push_back(text[index++]);
+      continue;
+    }
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t offset = 1; offset < length; ++offset) {
+      code = (code << 6) | (static_cast<unsigned char>(text[index + offset]) & 0x3F);
+    }
+    if (code > 0xFF) {
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+      return make_error("invalid_argument",
+                        std::string("the character ") + name + " is beyond ISO-8859-1");
+    }
+    bytes.push_back(static_cast<char>(code));
+    index += length;
+  }
+  return bytes;
 }
 
 std::string as_json_text(std::string_view bytes) {

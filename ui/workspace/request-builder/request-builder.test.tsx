@@ -1,7 +1,8 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { StoredRequest } from "@/shared/request/request-types";
-import { REQUEST_DRAFTS_STORAGE_KEY, useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
+import { reloadRequestDraftsFromStorage, useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
+import { LEGACY_REQUEST_DRAFTS_KEY } from "@/shared/stores/request-drafts-storage";
 import { resetStores } from "@/shared/testing/reset-stores";
 import { BuilderErrorBoundary } from "./builder-error-boundary";
 import { RequestBuilder, type RequestBuilderProps } from "./request-builder";
@@ -253,6 +254,24 @@ describe("URL and status", () => {
     await user.type(screen.getByLabelText("URL"), "https://x.test");
     expect(screen.getByRole("status")).toHaveTextContent("📝 Cambios locales pendientes");
   });
+
+  it.each([
+    { name: "a draft", props: { loadedRequest: null, emptyDraftInitial: true, draftSessionId: "d1" } },
+    { name: "an edited request", props: {} },
+  ])("tells when this computer cannot keep the changes of $name, and stops once they fit", async ({ props }) => {
+    useRequestDraftsStore.getState().createDraft("d1", "wwwwwwwwwwwwwwwwwwwwwwww", "cccccccccccccccccccccccc");
+    const setItem = Storage.prototype.setItem;
+    vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key: string, text: string) {
+      if (text.includes("grande")) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      setItem.call(this, key, text);
+    });
+    const { user } = renderBuilder(props);
+    const notice = "No cabe en el almacenamiento local de este equipo: guárdalo para no perder los cambios.";
+    await user.type(screen.getByLabelText("URL"), "/grande");
+    await waitFor(() => expect(screen.getByRole("status")).toHaveTextContent(notice));
+    await user.type(screen.getByLabelText("URL"), "{Backspace}");
+    await waitFor(() => expect(screen.getByRole("status")).not.toHaveTextContent(notice));
+  });
 });
 
 describe("title", () => {
@@ -346,8 +365,8 @@ describe("when the builder cannot be drawn", () => {
     const request = storedRequest();
     const snapshot = { paramRows: "x", headerRows: [{ key: 5, value: "v", enabled: true }], method: null, url: 42 };
     const buffer = { key: `req:${request.id}`, workspaceId: "w", collectionId: request.collectionId, requestId: request.id, updatedAt: 1, pendingEdits: true, snapshot };
-    localStorage.setItem(REQUEST_DRAFTS_STORAGE_KEY, JSON.stringify({ state: { drafts: [], requestBuffers: [buffer] }, version: 0 }));
-    await useRequestDraftsStore.persist.rehydrate();
+    localStorage.setItem(LEGACY_REQUEST_DRAFTS_KEY, JSON.stringify({ state: { drafts: [], requestBuffers: [buffer] }, version: 0 }));
+    reloadRequestDraftsFromStorage();
 
     renderBuilder({ loadedRequest: request });
     expect(screen.queryByText("Error al mostrar el Request Builder")).not.toBeInTheDocument();

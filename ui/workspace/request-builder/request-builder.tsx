@@ -115,6 +115,7 @@ function RequestBuilderCard(props: RequestBuilderProps) {
             url={state.url}
             requestId={loadedRequest?.id ?? null}
             holdsDraft={!loadedRequest && emptyDraftInitial && draftSessionId !== null}
+            draftId={draftSessionId}
           />
           <div className="flex flex-col gap-3 md:flex-row md:items-start">
             <MethodSelect method={state.method} onMethodChange={(method) => update({ method })} />
