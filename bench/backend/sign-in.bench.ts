@@ -8,11 +8,12 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startServer, stopServer, summary, withTimeout, type ServerProcess } from "./server-process.js";
+import { NOT_JUDGED, quickMode, sized } from "../quick-mode.js";
 
-const rounds = Number(process.env.QUARN_BENCH_ROUNDS ?? 3);
-const bursts = [5, 11, 20, 40] as const;
+const rounds = Number(process.env.QUARN_BENCH_ROUNDS ?? sized(3, 1));
+const bursts: readonly number[] = sized([5, 11, 20, 40], [5]);
 const connections = 16;
-const loadSeconds = Number(process.env.QUARN_BENCH_LOAD_SECONDS ?? 10);
+const loadSeconds = Number(process.env.QUARN_BENCH_LOAD_SECONDS ?? sized(10, 1));
 const callTimeoutMs = 60_000;
 const account = { email: "banco@example.test", password: "contraseña-del-banco" };
 
@@ -84,7 +85,7 @@ try {
   const share = total === 0 ? 0 : (100 * loaded.succeeded) / total;
   console.log(`  ${connections} connections for ${loadSeconds} s: ${loaded.succeeded} of ${total} succeeded (${share.toFixed(1)} %), ${(total / loadSeconds).toFixed(1)} sign-ins/s`);
   console.log(`    latency: ${summary(loaded.latencies)}`);
-  console.log(`  target every correct sign-in succeeds: ${allIn && loaded.refused === 0 ? "met" : "not met"}`);
+  console.log(`  target every correct sign-in succeeds: ${quickMode ? NOT_JUDGED : allIn && loaded.refused === 0 ? "met" : "not met"}`);
 } finally {
   await stopServer(server?.child);
   rmSync(folder, { recursive: true, force: true });

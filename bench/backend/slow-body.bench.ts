@@ -8,9 +8,10 @@ import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startServer, stopServer, summary, type ServerProcess } from "./server-process.js";
+import { NOT_JUDGED, quickMode, sized } from "../quick-mode.js";
 
-const clientsPerKind = Number(process.env.QUARN_BENCH_CALLS ?? 10);
-const boundMs = Number(process.env.QUARN_BENCH_SLOW_BOUND_MS ?? 100_000);
+const clientsPerKind = Number(process.env.QUARN_BENCH_CALLS ?? sized(10, 1));
+const boundMs = Number(process.env.QUARN_BENCH_SLOW_BOUND_MS ?? sized(100_000, 3_000));
 const pingTimeoutMs = 10_000;
 const pingGapMs = 500;
 const declaredLength = 1000;
@@ -82,7 +83,7 @@ try {
   report("a byte a second", trickled);
   console.log(`  GET /ping meanwhile (${pings.length} calls): ${summary(pings)}`);
   const bounded = [...stalled, ...trickled].every((each) => each.closedAfterMs !== null);
-  console.log(`  target every slow body closed within ${boundMs / 1000} s: ${bounded ? "met" : "not met"}`);
+  console.log(`  target every slow body closed within ${boundMs / 1000} s: ${quickMode ? NOT_JUDGED : bounded ? "met" : "not met"}`);
 } finally {
   await stopServer(server?.child);
   rmSync(folder, { recursive: true, force: true });

@@ -10,10 +10,11 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { emptyArrays, type LoadSettings, type Outcomes } from "./stall-load.js";
 import { medianOf, peakResidentBytes, startServer, stopServer, summary, withTimeout, type ServerProcess } from "./server-process.js";
+import { NOT_JUDGED, quickMode, sized } from "../quick-mode.js";
 
-const rounds = Number(process.env.QUARN_BENCH_ROUNDS ?? 4);
-const pingsPerRound = Number(process.env.QUARN_BENCH_CALLS ?? 20);
-const attackers = 8;
+const rounds = Number(process.env.QUARN_BENCH_ROUNDS ?? sized(4, 2));
+const pingsPerRound = Number(process.env.QUARN_BENCH_CALLS ?? sized(20, 3));
+const attackers = sized(8, 2);
 const pingTimeoutMs = 60_000;
 const attackTimeoutMs = 120_000;
 const settleMs = 500;
@@ -102,8 +103,8 @@ try {
   console.log(`  server peak resident memory: ${mb(peak)} (${mb(quietPeak)} before the first load)`);
   const medianMet = medianOf(loaded) < medianTargetMs;
   const memoryMet = peak < memoryTargetBytes;
-  console.log(`  target median /ping under load < ${medianTargetMs} ms: ${medianMet ? "met" : "not met"}`);
-  console.log(`  target peak memory < ${mb(memoryTargetBytes)}: ${memoryMet ? "met" : "not met"}`);
+  console.log(`  target median /ping under load < ${medianTargetMs} ms: ${quickMode ? NOT_JUDGED : medianMet ? "met" : "not met"}`);
+  console.log(`  target peak memory < ${mb(memoryTargetBytes)}: ${quickMode ? NOT_JUDGED : memoryMet ? "met" : "not met"}`);
 } finally {
   await stopServer(server?.child);
   rmSync(folder, { recursive: true, force: true });

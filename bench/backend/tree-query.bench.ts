@@ -16,10 +16,11 @@ import { createTeam } from "../../backend/src/repositories/teams.js";
 import { insertUser } from "../../backend/src/repositories/users.js";
 import { createPrivateWorkspace } from "../../backend/src/repositories/workspaces.js";
 import { medianOf, startServer, stopServer, summary } from "./server-process.js";
+import { sized } from "../quick-mode.js";
 
-const rounds = Number(process.env.QUARN_BENCH_ROUNDS ?? 10);
-const callsPerRound = Number(process.env.QUARN_BENCH_CALLS ?? 20);
-const otherRequests = Number(process.env.QUARN_BENCH_OTHER_REQUESTS ?? 50_000);
+const rounds = Number(process.env.QUARN_BENCH_ROUNDS ?? sized(10, 1));
+const callsPerRound = Number(process.env.QUARN_BENCH_CALLS ?? sized(20, 2));
+const otherRequests = Number(process.env.QUARN_BENCH_OTHER_REQUESTS ?? sized(50_000, 500));
 const otherUsers = 10;
 const collectionsPerUser = 10;
 const callTimeoutMs = 10_000;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times a second `scripts/run` on a built tree: from the command's start until the program's landing
 # page is painted (the desktop benchmarks' paint probe). One run first builds the tree and is shown
-# apart; then QUARN_BENCH_RUNS (3, never below 3) runs with nothing changed. Each run is stopped as
+# apart; then QUARN_BENCH_RUNS (3, never below 3; one with QUARN_BENCH_QUICK=1) runs with nothing changed. Each run is stopped as
 # the user would, by a signal to scripts/run. Then the back end alone, from its start to its first
 # answer, as scripts/run starts it (the bundled module) and compiled at start by tsx, alternated.
 # Figures are min / median / max; the bench exits non-zero when a run fails (scripts/run or the back
@@ -31,6 +31,8 @@ fi
 
 runs=${QUARN_BENCH_RUNS:-3}
 [[ "$runs" =~ ^[0-9]+$ ]] && [ "$runs" -ge 3 ] || runs=3
+# Quick mode (QUARN_BENCH_QUICK=1): one run of each road, only to find out that it still works.
+[ "${QUARN_BENCH_QUICK:-}" = 1 ] && runs=1
 paint_limit_s=${QUARN_BENCH_PAINT_LIMIT_S:-600}
 stop_limit_s=20
 scratch=$(mktemp -d /tmp/quarn-run-bench.XXXXXX)
