@@ -9,6 +9,7 @@
 # - slow-body: sign-in bodies that stall or come a byte a second, how long each holds its
 #   connection, and /ping meanwhile.
 #   bench/backend/run.sh [tree | stall | sign-in | slow-body]   (all when none is named)
+# QUARN_BENCH_QUICK=1 runs each once at its smallest sizes and judges no figure.
 # QUARN_BENCH_ROUNDS and QUARN_BENCH_CALLS change the runs; QUARN_BENCH_OTHER_REQUESTS the tree's;
 # QUARN_BENCH_BACKEND runs another copy of backend/ (an earlier commit's, for a before and after).
 set -euo pipefail

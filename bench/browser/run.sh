@@ -11,7 +11,11 @@
 #   drawn, and an empty workspace until its note is, each as a first visit and as a revisit in the same
 #   browser context; the longest blocks meanwhile and while scrolling the tree.
 # - startup: the landing page's first contentful paint against a bare document, alternated.
-#   bench/browser/run.sh [large-answer | sidebar | startup]
+# - large-work: a big organisation's page, a collection of 20,000 requests, a workspace of 2,000
+#   collections, 6 MB and 10 MiB bodies pasted and sent, and a 50 MB answer downloaded: each step's
+#   time until drawn and longest main-thread block (the same roads as the desktop bench's "large").
+#   bench/browser/run.sh [large-answer | sidebar | startup | large-work]
+# QUARN_BENCH_QUICK=1 runs each once at its smallest sizes and judges no figure.
 # QUARN_BENCH_RUNS sets the runs (at least 3); QUARN_BENCH_OTHER_SITE names another built site that
 # the start-up bench loads in turn with this one (an earlier commit's build, for a before and after).
 # QUARN_BENCH_OTHER_SOURCE names another commit's source tree (with its node_modules): the sidebar bench

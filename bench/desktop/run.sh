@@ -13,8 +13,13 @@
 #                                   can make WebKit turn its sandbox off, so never on the bare bus)
 # The bench starts the back end on a free port with a temporary database; the pages reach it at the
 # address they were built with through the desktop tests' proxy, so nothing is rebuilt for the bench.
-# QUARN_BENCH_RUNS (3), QUARN_BENCH_TREE_RUNS (5) and QUARN_BENCH_START_RUNS (5), never below 3, and
-# QUARN_BENCH_SETTLE_MS change the runs; QUARN_BENCH_SECTIONS (road,sidebar,start) names the parts run.
+# The large team's roads ("large"): a big organisation's page, a collection of 20,000 requests, a
+# workspace of 2,000 collections, 6 MB and 10 MiB bodies pasted and sent, and a 50 MB answer saved
+# through the save dialog, each step's time until drawn, longest block and the program's PSS.
+# QUARN_BENCH_RUNS (3), QUARN_BENCH_TREE_RUNS (5), QUARN_BENCH_START_RUNS (5) and
+# QUARN_BENCH_LARGE_RUNS (3), never below 3, and QUARN_BENCH_SETTLE_MS change the runs;
+# QUARN_BENCH_SECTIONS (road,sidebar,start,large) names the parts run. QUARN_BENCH_QUICK=1 runs each
+# once at its smallest sizes and judges no figure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
