@@ -84,8 +84,12 @@ function recorder(engine: LargeWorkEngine, figures: LargeWorkFigures) {
   return async <Result extends StepFigures>(label: string, measured: Promise<Result>): Promise<Result> => {
     const result = await measured;
     const runs = figures.get(label) ?? [];
-    runs.push({ figures: result, load: loadavg()[0]!, memoryMb: engine.memoryMb() });
+    const entry = { figures: result, load: loadavg()[0]!, memoryMb: engine.memoryMb() };
+    runs.push(entry);
     figures.set(label, runs);
+    // Each step as it ends, so that a long run shows where it is and a failed one what it had done.
+    const memory = entry.memoryMb === null ? "" : `, PSS ${entry.memoryMb.toFixed(0)} MB`;
+    console.log(`  ${engine.name}: ${label.replace("|", ": ")}: ${result.ms.toFixed(0)} ms, block ${result.longestBlockMs.toFixed(0)} ms${memory}, load ${entry.load.toFixed(1)}`);
     return result;
   };
 }
