@@ -116,14 +116,17 @@ function scrollToEnd(what: string, limitMs: number, scroller: () => HTMLElement 
   const steps = 30;
   let done = 0;
   let start = 0;
+  // Found once: looking through a large page on every frame would be the bench's own block.
+  let element: HTMLElement | null = null;
   return step(
     what,
     limitMs,
     () => {
-      start = scroller()?.scrollTop ?? 0;
+      element = scroller();
+      start = element?.scrollTop ?? 0;
     },
     () => {
-      const element = scroller();
+      element ??= scroller();
       if (!element) return false;
       const end = element.scrollHeight - element.clientHeight;
       if (done < steps) {
