@@ -86,3 +86,22 @@ export async function send(driver: JourneyDriver, status = 200): Promise<string>
   if ("failed" in outcome) throw new Error(`the send failed with "${outcome.failed}"`);
   return outcome.shown;
 }
+
+/**
+ * Pastes the text that `make(size)` gives into the code editor, as a paste from the clipboard
+ * arrives: the page makes the text itself from the function's source, so megabytes need not cross
+ * the driver, and the editor gets a paste event carrying it.
+ */
+export async function pasteIntoEditor(driver: JourneyDriver, editor: Target, make: (size: number) => string, size: number): Promise<void> {
+  await driver.click(editor);
+  await driver.evaluate(
+    `const element = find(args[0]);
+     const text = (${make.toString()})(args[1]);
+     const data = new DataTransfer();
+     data.setData("text/plain", text);
+     const paste = new Event("paste", { bubbles: true, cancelable: true });
+     Object.defineProperty(paste, "clipboardData", { value: data });
+     element.dispatchEvent(paste);`,
+    [editor, size],
+  );
+}
