@@ -9,6 +9,10 @@ import { afterEach } from "vitest";
 // with what the wait last saw, before the test's own time-out (vite.config.ts) cuts it short.
 configure({ asyncUtilTimeout: 10_000 });
 
+// jsdom lays nothing out and its ranges have no boxes; the code editor measures text through them.
+Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
+Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+
 afterEach(() => {
   cleanup();
   localStorage.clear();

@@ -73,8 +73,7 @@ test("the raw body is coloured as JSON and the divider stops at its limits", asy
   await page.getByLabel("Tipo de Body").selectOption("raw");
   const editor = page.getByLabel("Contenido");
   await editor.fill('{"saludo": "<hola>"}');
-  const overlay = page.locator("pre").filter({ hasText: '"saludo"' });
-  await expect(overlay.locator(".token.property")).toHaveText('"saludo"');
+  await expect(editor.locator(".token.property")).toHaveText('"saludo"');
 
   const divider = page.getByRole("separator", { name: "Redimensionar editor y respuesta" });
   const card = divider.locator("..");

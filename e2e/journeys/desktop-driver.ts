@@ -12,7 +12,12 @@ const WINDOW_TITLE = "^Quarn Hub$";
 /** The program's own file chooser, which the form-data rows open. */
 const FORM_DATA_CHOOSER = "^Seleccionar archivo para form-data$";
 
-const KEYS: Record<KeyCombination, string> = { "Control+s": "ctrl+s", "Control+Shift+S": "ctrl+shift+s" };
+const KEYS: Record<KeyCombination, string> = {
+  "Control+s": "ctrl+s",
+  "Control+Shift+S": "ctrl+shift+s",
+  "Control+End": "ctrl+End",
+  Enter: "Return",
+};
 
 /**
  * What the driver needs to run scripts in the window's page: the program's WebDriver session, or the
@@ -65,6 +70,13 @@ export class DesktopDriver implements JourneyDriver {
     await this.waitFor(
       `const element = find(args[0]);
        if (!element || element.disabled) return false;
+       if (element.isContentEditable) {
+         // As Playwright fills an editable element: its whole text selected, then the text inserted.
+         element.focus();
+         document.getSelection().selectAllChildren(element);
+         document.execCommand("insertText", false, args[1]);
+         return true;
+       }
        const prototype = element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
        Object.getOwnPropertyDescriptor(prototype, "value").set.call(element, args[1]);
        element.dispatchEvent(new Event("input", { bubbles: true }));

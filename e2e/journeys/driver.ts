@@ -21,7 +21,7 @@ export interface Target {
 }
 
 /** Key combinations the journeys press, as Playwright writes them. */
-export type KeyCombination = "Control+s" | "Control+Shift+S";
+export type KeyCombination = "Control+s" | "Control+Shift+S" | "Control+End" | "Enter";
 
 export interface JourneyDriver {
   readonly engine: Engine;

@@ -5,7 +5,8 @@ import type { ReceivedRequest } from "../browser/harness/echo-server";
 import { createCollection, createRequest } from "../browser/harness/seed";
 import type { JourneyDriver } from "./driver";
 import type { Journey } from "./journey";
-import { byId, button, editorTab, openInWorkspace, rowField, send } from "./steps";
+import { bodyDigest, LARGE_BODY_BYTES, largeBodyText } from "./large-body";
+import { byId, button, editorTab, openInWorkspace, pasteIntoEditor, rowField, send } from "./steps";
 import type { SuiteContext } from "./suite";
 
 /** Every byte value once, so that a body re-encoded as text anywhere on the way shows. */
@@ -208,6 +209,9 @@ const REFUSED_LINE: Record<string, { text: string; reason: RegExp | null }> = {
   desktop: { text: "Error de red", reason: /Couldn't connect to server/ },
 };
 
+/** A request whose raw text body is pasted in, 10 MiB of it. */
+const LARGE_BODY = "cuerpo-grande";
+
 /** Seeds the collection with one request per case, named after it, once per suite. */
 let seeded: Promise<void> | undefined;
 function seedOnce(context: SuiteContext): Promise<void> {
@@ -217,17 +221,38 @@ function seedOnce(context: SuiteContext): Promise<void> {
       await createRequest(context.workspace, collectionId, { name: id, method, url: `{{base}}/editor/${id}` });
     }
     await createRequest(context.workspace, collectionId, { name: "cerrado", url: REFUSED_URL });
+    await createRequest(context.workspace, collectionId, {
+      name: LARGE_BODY,
+      method: "POST",
+      url: `{{base}}/respond/200?body=recibido`,
+      body: { mode: "raw", content: "", meta: { rawSubtype: "text" } },
+    });
   })();
   return seeded;
 }
 
 async function openCase(context: SuiteContext, id: string): Promise<void> {
   await seedOnce(context);
-  const method = bodyCases.find((bodyCase) => bodyCase.id === id)?.method ?? "GET";
+  const method = id === LARGE_BODY ? "POST" : (bodyCases.find((bodyCase) => bodyCase.id === id)?.method ?? "GET");
   await openInWorkspace(context.driver, context.workspace, COLLECTION, id, method);
 }
 
 export const editorJourneys: Journey<SuiteContext>[] = [
+  {
+    name: "the editor: a raw body of 10 MiB pasted in, with a key typed after it, reaches the server whole",
+    run: async (context) => {
+      const { driver } = context;
+      await openCase(context, LARGE_BODY);
+      await driver.click(editorTab("Body"));
+      const editor = byId("rb-raw-body");
+      await pasteIntoEditor(driver, editor, largeBodyText, LARGE_BODY_BYTES);
+      await driver.press("Control+End", editor);
+      await driver.press("Enter");
+      await send(driver);
+      const received = await context.echo.received("/respond/200");
+      assert.deepEqual(bodyDigest(received.body), bodyDigest(`${largeBodyText(LARGE_BODY_BYTES)}\n`));
+    },
+  },
   {
     name: "the editor: a refused connection ends on the error line (in the desktop window \"Error de red\", the native reason in its tooltip)",
     run: async (context) => {

@@ -16,6 +16,23 @@ export const byId = (id: string): Target => ({ css: `#${id}` });
 /** The request of this name in the sidebar's tree; its row is named by its method and its name. */
 export const requestInTree = (name: string, method = "GET"): Target => ({ css: `${TREE} [aria-label="Requests"] button`, name: `${method} ${name}` });
 
+/**
+ * Scrolls the tree a view at a time, from its end back to its top, until the row is drawn: the
+ * tree draws only the rows near its view, as a user finds a far row by scrolling to it.
+ */
+export async function revealInTree(driver: JourneyDriver, row: Target): Promise<void> {
+  await driver.waitFor(
+    `if (find(args[0])) return true;
+     const tree = document.querySelector(args[1]);
+     if (tree) {
+       const atEnd = tree.scrollTop + tree.clientHeight >= tree.scrollHeight - 1;
+       tree.scrollTop = atEnd ? 0 : tree.scrollTop + tree.clientHeight;
+     }
+     return false;`,
+    [row, TREE],
+  );
+}
+
 /** Opens the workspace from the start screen, then the collection in the sidebar, then the request (of this method) when given. */
 export async function openInWorkspace(
   driver: JourneyDriver,
@@ -32,8 +49,11 @@ export async function openInWorkspace(
     [start, `${TREE} [aria-label="Colecciones"]`],
   );
   if (shown === "start") await driver.click(start);
-  await driver.click({ css: `${TREE} [aria-label="Colecciones"] button`, name: collection });
+  const collectionRow: Target = { css: `${TREE} [aria-label="Colecciones"] button`, name: collection };
+  await revealInTree(driver, collectionRow);
+  await driver.click(collectionRow);
   if (request === undefined) return;
+  await revealInTree(driver, requestInTree(request, method));
   await driver.click(requestInTree(request, method));
   // The title names the request once the editor has loaded it; an edit typed earlier would be overwritten.
   await driver.waitFor("return Boolean(find(args[0]));", [button(`📝 ${request}`)]);
@@ -85,4 +105,23 @@ export async function send(driver: JourneyDriver, status = 200): Promise<string>
   const outcome = await sendSettled(driver, status);
   if ("failed" in outcome) throw new Error(`the send failed with "${outcome.failed}"`);
   return outcome.shown;
+}
+
+/**
+ * Pastes the text that `make(size)` gives into the code editor, as a paste from the clipboard
+ * arrives: the page makes the text itself from the function's source, so megabytes need not cross
+ * the driver, and the editor gets a paste event carrying it.
+ */
+export async function pasteIntoEditor(driver: JourneyDriver, editor: Target, make: (size: number) => string, size: number): Promise<void> {
+  await driver.click(editor);
+  await driver.evaluate(
+    `const element = find(args[0]);
+     const text = (${make.toString()})(args[1]);
+     const data = new DataTransfer();
+     data.setData("text/plain", text);
+     const paste = new Event("paste", { bubbles: true, cancelable: true });
+     Object.defineProperty(paste, "clipboardData", { value: data });
+     element.dispatchEvent(paste);`,
+    [editor, size],
+  );
 }

@@ -30,6 +30,14 @@ describe("resolveTemplate", () => {
     ["one pass: a value's placeholder is not resolved again", "{{nested}}", "{{host}}"],
     ["several matches left to right", "{{host}}:{{port}}{{x}}", "api.test:3{{x}}"],
     ["inherited names are not variables", "{{toString}}", "{{toString}}"],
+    ["an opening inside the name is part of it", "{{{host}}", "{{{host}}"],
+    ["a third closing brace stays after the value", "{{host}}}", "api.test}"],
+    ["a single closing brace ends no placeholder", "{{host}x}} {{port}}", "{{host}x}} 3"],
+    ["one opening brace is no placeholder", "{host}}", "{host}}"],
+    ["no closing braces at all", "{{host {{port", "{{host {{port"],
+    ["megabytes of openings without a closing one", "{{".repeat(500_000), "{{".repeat(500_000)],
+    ["megabytes of openings, then a closing: one unknown name", `${"{{ ".repeat(300_000)}port}}`, `{{${"{{ ".repeat(299_999)}port}}`],
+    ["megabytes of unclosed openings, then a placeholder", `${"{{ x} ".repeat(200_000)}{{port}}`, `${"{{ x} ".repeat(200_000)}3`],
   ])("%s", (_case, text, expected) => {
     expect(resolveTemplate(text, variables)).toBe(expected);
   });

@@ -13,3 +13,27 @@ export function canonicalJson(value: unknown): string {
   }
   return JSON.stringify(value) ?? "null";
 }
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/**
+ * Whether the two values have the same `canonicalJson`, found without writing either: the change
+ * check runs after every key, and a body of megabytes written out twice per key held the page.
+ * Texts compare as they are (a text's JSON is the only one that starts with a quote).
+ */
+export function sameCanonicalJson(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (Array.isArray(a) || Array.isArray(b)) {
+    return Array.isArray(a) && Array.isArray(b) && a.length === b.length && a.every((entry, index) => sameCanonicalJson(entry, b[index]));
+  }
+  if (isRecord(a) || isRecord(b)) {
+    if (!isRecord(a) || !isRecord(b)) return false;
+    const keys = Object.keys(a);
+    const otherKeys = new Set(Object.keys(b));
+    return keys.length === otherKeys.size && keys.every((key) => otherKeys.has(key) && sameCanonicalJson(a[key], b[key]));
+  }
+  if (typeof a === "string" || typeof b === "string") return false;
+  return (JSON.stringify(a) ?? "null") === (JSON.stringify(b) ?? "null");
+}

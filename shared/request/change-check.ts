@@ -1,6 +1,6 @@
 import type { EditorSnapshot } from "@/shared/stores/editor-snapshot";
 import type { RequestBufferInput } from "@/shared/stores/request-drafts-store";
-import { canonicalJson } from "./canonical-json";
+import { sameCanonicalJson } from "./canonical-json";
 import { EMPTY_COMPARABLE_REQUEST, normalizeEditorRequest, normalizeStoredRequest } from "./change-compare";
 import type { EditorState } from "./editor-state";
 import { isBlank } from "./json-values";
@@ -30,7 +30,7 @@ export interface ChangeCheckResult {
 export function editorDiffersFromStored(state: EditorState, storedRequest: StoredRequest, body = buildComparableBody(state) ?? emptyBody()): boolean {
   const title = state.titleText.trim();
   const name = title === "" ? (storedRequest.name ?? "").trim() : title;
-  return canonicalJson(normalizeEditorRequest(state, name, body)) !== canonicalJson(normalizeStoredRequest(storedRequest));
+  return !sameCanonicalJson(normalizeEditorRequest(state, name, body), normalizeStoredRequest(storedRequest));
 }
 
 /** The flags of the open request or draft; nothing for an editor that holds neither. */
@@ -42,8 +42,8 @@ export function checkEditorChanges(inputs: ChangeCheckInputs): ChangeCheckResult
 
   if (!storedRequest) {
     if (!inputs.emptyDraftInitial || !inputs.draftSessionId) return null;
-    const editor = canonicalJson(normalizeEditorRequest(state, state.draftTitle, body));
-    return { key: `draft:${inputs.draftSessionId}`, dirty: editor !== canonicalJson(EMPTY_COMPARABLE_REQUEST), missingUrl };
+    const dirty = !sameCanonicalJson(normalizeEditorRequest(state, state.draftTitle, body), EMPTY_COMPARABLE_REQUEST);
+    return { key: `draft:${inputs.draftSessionId}`, dirty, missingUrl };
   }
 
   const dirty = editorDiffersFromStored(state, storedRequest, body);

@@ -1,5 +1,5 @@
 import { defaultEditorSnapshot, type EditorSnapshot } from "@/shared/stores/editor-snapshot";
-import { canonicalJson } from "./canonical-json";
+import { canonicalJson, sameCanonicalJson } from "./canonical-json";
 import { bodyMetaForMode, normalizeStoredRequest } from "./change-compare";
 import { freshEditorState, type EditorState } from "./editor-state";
 import { buildComparableBody, buildResolvedBody } from "./request-body";
@@ -45,6 +45,26 @@ describe("canonicalJson", () => {
     { value: { b: 1, B: 2, a: { d: null, c: "x" } }, text: '{"B":2,"a":{"c":"x","d":null},"b":1}' },
   ])("$text", ({ value, text }) => {
     expect(canonicalJson(value)).toBe(text);
+  });
+});
+
+describe("sameCanonicalJson", () => {
+  it.each([
+    { a: { b: 1, a: [true, "x"] }, b: { a: [true, "x"], b: 1 } },
+    { a: { b: 1, a: [true, "x"] }, b: { a: [true, "y"], b: 1 } },
+    { a: { a: 1 }, b: { a: 1, b: 2 } },
+    { a: { a: 1, c: 2 }, b: { a: 1, b: 2 } },
+    { a: [1, 2], b: { 0: 1, 1: 2 } },
+    { a: [1, 2], b: [1, 2, 3] },
+    { a: null, b: undefined },
+    { a: { a: undefined }, b: { a: null } },
+    { a: Number.NaN, b: null },
+    { a: "1", b: 1 },
+    { a: "null", b: null },
+    { a: "abc".repeat(1000), b: "abc".repeat(1000) },
+    { a: true, b: "true" },
+  ])("agrees with comparing the texts: $a and $b", ({ a, b }) => {
+    expect(sameCanonicalJson(a, b)).toBe(canonicalJson(a) === canonicalJson(b));
   });
 });
 

@@ -1,4 +1,4 @@
-import { canonicalJson } from "@/shared/request/canonical-json";
+import { sameCanonicalJson } from "@/shared/request/canonical-json";
 import type { EditorSnapshot } from "@/shared/stores/editor-snapshot";
 import { useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 
@@ -17,7 +17,7 @@ export interface DraftSave {
  * kept as the new request's unsaved edits instead.
  */
 export function keepEditsMadeWhileSaving({ sent, now, stored }: DraftSave): void {
-  if (canonicalJson(now) === canonicalJson(sent)) return;
+  if (sameCanonicalJson(now, sent)) return;
   const { workspaceId, collectionId, requestId, name } = stored;
   useRequestDraftsStore.getState().upsertRequestBuffer({
     workspaceId,

@@ -1,5 +1,4 @@
 import type { BodyMainMode, EditorFormRow, EditorRow, EditorState, RawSubtype } from "@/shared/request/editor-state";
-import { Label } from "@/ui/label";
 import { BinaryFileField } from "./binary-file-field";
 import { CodeEditor } from "./code-editor";
 import { LabelledSelect } from "./field-select";
@@ -87,9 +86,9 @@ function BodyModeFields({ state, update, urlEncodedRows, formBodyRows, onPickFil
             options={rawSubtypes}
             onValueChange={(rawSubtype) => update({ rawSubtype })}
           />
-          <Label htmlFor="rb-raw-body">Contenido</Label>
           <CodeEditor
             id="rb-raw-body"
+            label="Contenido"
             value={state.body}
             onValueChange={(body) => update({ body })}
             language={state.rawSubtype === "json" ? "json" : "plain"}
@@ -100,17 +99,17 @@ function BodyModeFields({ state, update, urlEncodedRows, formBodyRows, onPickFil
     case "graphql":
       return (
         <>
-          <Label htmlFor="rb-graphql-query">Query GraphQL</Label>
           <CodeEditor
             id="rb-graphql-query"
+            label="Query GraphQL"
             value={state.graphQlQuery}
             onValueChange={(graphQlQuery) => update({ graphQlQuery })}
             language="plain"
             className="min-h-[120px]"
           />
-          <Label htmlFor="rb-graphql-vars">Variables (JSON)</Label>
           <CodeEditor
             id="rb-graphql-vars"
+            label="Variables (JSON)"
             value={state.graphQlVars}
             onValueChange={(graphQlVars) => update({ graphQlVars })}
             language="json"

@@ -4,6 +4,7 @@ import type { StoredRequest } from "@/shared/request/request-types";
 import { reloadRequestDraftsFromStorage, useRequestDraftsStore } from "@/shared/stores/request-drafts-store";
 import { LEGACY_REQUEST_DRAFTS_KEY } from "@/shared/stores/request-drafts-storage";
 import { resetStores } from "@/shared/testing/reset-stores";
+import { holdEditorMeasuring, pasteText } from "@/ui/test/paste-text";
 import { BuilderErrorBoundary } from "./builder-error-boundary";
 import { RequestBuilder, type RequestBuilderProps } from "./request-builder";
 
@@ -180,15 +181,31 @@ describe("body panel", () => {
     expect(screen.getByText("Seleccionado: b.bin")).toBeInTheDocument();
   });
 
-  it("edits the raw body in the code editor", async () => {
+  /** Opens a raw text body and pastes the text over the editor's whole text. */
+  async function pasteRawBody(text: string) {
     const { user } = renderBuilder();
     await openBody(user);
     await user.selectOptions(screen.getByLabelText("Tipo de Body"), "raw");
     await user.selectOptions(screen.getByLabelText("raw — formato"), "text");
-    const editor = screen.getByLabelText("Contenido");
-    await user.clear(editor);
-    await user.type(editor, "<b>hola</b>");
+    const editor = screen.getByRole("textbox", { name: "Contenido" });
+    await user.click(editor);
+    await user.keyboard("{Control>}a{/Control}");
+    pasteText(editor, text);
+    return user;
+  }
+
+  it("edits the raw body in the code editor", async () => {
+    await pasteRawBody("<b>hola</b>");
     await waitFor(async () => expect((await bufferedSnapshot()).body).toBe("<b>hola</b>"));
+  });
+
+  it("keeps a pasted raw body of 10 MiB whole in the edit buffer, and a key typed after it", async () => {
+    holdEditorMeasuring();
+    // Long lines: jsdom measures every line as zero pixels high, and the editor would draw them all.
+    const body = `${"0123456789abcdef".repeat(4096)}\n`.repeat(160);
+    const user = await pasteRawBody(body);
+    await user.keyboard("{Control>}{End}{/Control}{Enter}");
+    await waitFor(async () => expect((await bufferedSnapshot()).body === `${body}\n`).toBe(true));
   });
 });
 

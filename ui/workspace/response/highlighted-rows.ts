@@ -3,7 +3,7 @@ import Prism from "prismjs";
 import "prismjs/components/prism-json";
 import "prismjs/components/prism-markdown";
 import { useEffect, useState } from "react";
-import { escapeHtml } from "@/ui/workspace/request-builder/highlight-code";
+import { escapeHtml } from "./escape-html";
 import type { BodyFormat } from "@/shared/http/response-format";
 
 export type HighlightedFormat = Exclude<BodyFormat, "text">;
