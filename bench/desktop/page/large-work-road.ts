@@ -303,7 +303,8 @@ function editorShows(text: string): boolean {
   const editor = bodyEditor();
   if (!editor) return false;
   if (editor instanceof HTMLTextAreaElement) return editor.value.endsWith(text);
-  return (editor.textContent ?? "").includes(text);
+  // Such an editor draws each line as an element of its own: its text holds no line breaks.
+  return (editor.textContent ?? "").includes(text.replace(/\n/g, ""));
 }
 
 /** Opens the request of this row and focuses its body editor, for the bench's real keys (untimed). */
