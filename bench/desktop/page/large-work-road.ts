@@ -97,15 +97,13 @@ function readyButton(name: string, limitMs: number, scope: () => ParentNode | nu
   return untilDrawn(`the button "${name}"`, limitMs, () => buttonIn(scope(), name));
 }
 
-/** The element that scrolls furthest among `candidates`: where a long page or list scrolls. */
-function furthestScroller(candidates: Iterable<Element>): HTMLElement | null {
-  let found: HTMLElement | null = null;
-  for (const element of candidates) {
-    if (!(element instanceof HTMLElement)) continue;
-    const room = element.scrollHeight - element.clientHeight;
-    if (room > 0 && (!found || room > found.scrollHeight - found.clientHeight)) found = element;
+/** What scrolls the page around this element: its nearest ancestor that scrolls, or the document. */
+function scrollingAncestor(element: Element | null): HTMLElement | null {
+  for (let current = element?.parentElement ?? null; current; current = current.parentElement) {
+    const overflow = getComputedStyle(current).overflowY;
+    if ((overflow === "auto" || overflow === "scroll") && current.scrollHeight > current.clientHeight) return current;
   }
-  return found;
+  return element ? (document.scrollingElement as HTMLElement | null) : null;
 }
 
 /**
@@ -163,7 +161,7 @@ export function scrollOrganizationToEnd(lastTeam: string, limitMs: number): Prom
   return scrollToEnd(
     `the end of the organisation page (the box "Equipo ${lastTeam}")`,
     limitMs,
-    () => furthestScroller([document.scrollingElement ?? document.documentElement, ...document.querySelectorAll("main *, main")]),
+    () => scrollingAncestor(document.querySelector('[role="group"][aria-label^="Equipo "]')),
     () => buttonIn(teamGroup(lastTeam), "Guardar equipo") !== null,
   );
 }
