@@ -1,5 +1,5 @@
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -8,7 +8,7 @@ import { chromiumEngine } from "./chromium-large-work";
 import { withDeadline } from "./deadline";
 import { runCount } from "./figures";
 import { startLargeJsonServer } from "./large-json-server";
-import { answerBytes, reportLargeWork, runLargeWork, seedLargeWork, type LargeWorkFigures } from "./large-work";
+import { reportLargeWork, runLargeWork, seedLargeWork, type LargeWorkFigures } from "./large-work";
 import { LARGE_WORK, startCountingServer } from "./large-work-seed";
 
 const RUNS = runCount(3);
@@ -42,6 +42,7 @@ test("large work: the organisation page, a collection of many requests, many col
       "seeding the large work",
     );
     const figures: LargeWorkFigures = new Map();
+    const failures: string[] = [];
     for (let run = 0; run < RUNS; run += 1) {
       // A fresh context each run: nothing kept from the run before but what the back end stores.
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
@@ -50,15 +51,13 @@ test("large work: the organisation page, a collection of many requests, many col
       page.on("pageerror", (error) => console.log(`bench: the page failed: ${error.message}`));
       await page.addInitScript({ path: script });
       try {
-        const saved = join(folder, `respuesta-${run}.json`);
-        await runLargeWork(chromiumEngine(page, siteUrl), data, run, figures, saved);
-        const size = statSync(saved).size;
-        if (size !== answerBytes()) throw new Error(`bench: the downloaded answer has ${size} bytes, not ${answerBytes()}`);
+        failures.push(...(await runLargeWork(chromiumEngine(page, siteUrl), data, run, figures, join(folder, `respuesta-${run}.json`))));
       } finally {
         await context.close();
       }
     }
     reportLargeWork("Chromium", figures, RUNS);
+    if (failures.length > 0) throw new Error(`bench: ${failures.length} road(s) failed:\n${failures.join("\n")}`);
   } finally {
     answers.server.close();
     counting.server.close();

@@ -3,6 +3,7 @@
  * engine gives the page's steps, the user's real input and the page loads; this module seeds the
  * data, runs the steps in order, run after run, and prints each step's figures.
  */
+import { statSync } from "node:fs";
 import { loadavg } from "node:os";
 import type { ApiSession } from "../../e2e/browser/harness/session";
 import type { SeededWorkspace } from "../../e2e/browser/harness/seed";
@@ -96,58 +97,83 @@ function recorder(engine: LargeWorkEngine, figures: LargeWorkFigures) {
 
 const firstCollectionProbe: DrawnProbe = { selector: `${TREE} button`, text: "Colección 1", atTreeEnd: false, failSelector: ERROR_LINE, tree: TREE };
 
-/** One run of every road, in the engine, adding each step's figures. `run` numbers the run (from 0): names differ from run to run. */
-export async function runLargeWork(engine: LargeWorkEngine, data: LargeWorkData, run: number, figures: LargeWorkFigures, saveTo: string): Promise<void> {
+/**
+ * One run of every road, in the engine, adding each step's figures. `run` numbers the run (from 0):
+ * names differ from run to run. A road that fails does not keep the others from their turn: each
+ * failure is given back with its reason, for the bench to fail with once every road has run.
+ */
+export async function runLargeWork(engine: LargeWorkEngine, data: LargeWorkData, run: number, figures: LargeWorkFigures, saveTo: string): Promise<string[]> {
   const record = recorder(engine, figures);
   const { organization, longCollection, manyCollections, bodies } = data;
   const shape = LARGE_WORK.organization;
+  const failures: string[] = [];
+  const road = async (name: string, work: () => Promise<void>) => {
+    try {
+      await work();
+    } catch (error) {
+      const reason = `${engine.name}, run ${run + 1}, ${name}: ${error instanceof Error ? error.message : String(error)}`;
+      console.log(`  FAILED ${reason}`);
+      failures.push(reason);
+    }
+  };
 
-  await engine.load("/organizations", organization.owner.session, null);
   const orgLabel = `organisation of ${shape.members} members, ${shape.teams} teams, ${shape.joinRequests} join requests`;
-  await record(`${orgLabel}|open from the list → first team's box drawn`, engine.step("openOrganization", organization.name, organization.firstTeam, STEP_LIMIT_MS));
-  await record(`${orgLabel}|scroll to its end → last team's box drawn`, engine.step("scrollOrganizationToEnd", organization.lastTeam, STEP_LIMIT_MS));
-  await record(`${orgLabel}|tick a member in the last team → tick drawn`, engine.step("tickMember", organization.lastTeam, STEP_LIMIT_MS));
-  await record(`${orgLabel}|"Guardar equipo" → "Equipo actualizado"`, engine.step("saveTeam", organization.lastTeam, STEP_LIMIT_MS));
+  await road(orgLabel, async () => {
+    await engine.load("/organizations", organization.owner.session, null);
+    await record(`${orgLabel}|open from the list → first team's box drawn`, engine.step("openOrganization", organization.name, organization.firstTeam, STEP_LIMIT_MS));
+    await record(`${orgLabel}|scroll to its end → last team's box drawn`, engine.step("scrollOrganizationToEnd", organization.lastTeam, STEP_LIMIT_MS));
+    await record(`${orgLabel}|tick a member in the last team → tick drawn`, engine.step("tickMember", organization.lastTeam, STEP_LIMIT_MS));
+    await record(`${orgLabel}|"Guardar equipo" → "Equipo actualizado"`, engine.step("saveTeam", organization.lastTeam, STEP_LIMIT_MS));
+  });
 
-  await engine.load("/workspace", longCollection.workspace.session, longCollection.workspace.workspaceId);
   const longLabel = `collection of ${LARGE_WORK.longCollection} requests`;
-  await record(`${longLabel}|expand → first row drawn`, engine.step("expandCollection", longCollection.collection, longCollection.firstRow, STEP_LIMIT_MS));
-  const end = await record(`${longLabel}|scroll the tree to its end → last row drawn`, engine.step<StepFigures & { lastRow: string }>("scrollTreeToEnd", STEP_LIMIT_MS));
-  await record(`${longLabel}|open the last request → its title drawn`, engine.step("openRequestRow", end.lastRow, STEP_LIMIT_MS));
-  const method = end.lastRow.slice(0, end.lastRow.indexOf(" "));
-  const renamed = `Renombrada ${run + 1} ${Date.now().toString(36)}`;
-  await record(`${longLabel}|rename it from the title → its row drawn`, engine.step("renameOpenRequest", method, renamed, STEP_LIMIT_MS));
-  await record(`${longLabel}|move it up → the row it passed drawn below`, engine.step("moveRowUp", `${method} ${renamed}`, STEP_LIMIT_MS));
+  await road(longLabel, async () => {
+    await engine.load("/workspace", longCollection.workspace.session, longCollection.workspace.workspaceId);
+    await record(`${longLabel}|expand → first row drawn`, engine.step("expandCollection", longCollection.collection, longCollection.firstRow, STEP_LIMIT_MS));
+    const end = await record(`${longLabel}|scroll the tree to its end → last row drawn`, engine.step<StepFigures & { lastRow: string }>("scrollTreeToEnd", STEP_LIMIT_MS));
+    await record(`${longLabel}|open the last request → its title drawn`, engine.step("openRequestRow", end.lastRow, STEP_LIMIT_MS));
+    const method = end.lastRow.slice(0, end.lastRow.indexOf(" "));
+    const renamed = `Renombrada ${run + 1} ${Date.now().toString(36)}`;
+    await record(`${longLabel}|rename it from the title → its row drawn`, engine.step("renameOpenRequest", method, renamed, STEP_LIMIT_MS));
+    await record(`${longLabel}|move it up → the row it passed drawn below`, engine.step("moveRowUp", `${method} ${renamed}`, STEP_LIMIT_MS));
+  });
 
   const { collections, requestsPerCollection } = LARGE_WORK.manyCollections;
-  const opened = await engine.opening(manyCollections, firstCollectionProbe);
-  await record(`workspace of ${collections} collections × ${requestsPerCollection} requests|open → first row drawn`, Promise.resolve({ ms: opened.drawnMs, ...opened, elements: Number.NaN }));
+  const manyLabel = `workspace of ${collections} collections × ${requestsPerCollection} requests`;
+  await road(manyLabel, async () => {
+    const opened = await engine.opening(manyCollections, firstCollectionProbe);
+    await record(`${manyLabel}|open → first row drawn`, Promise.resolve({ ms: opened.drawnMs, ...opened, elements: Number.NaN }));
+  });
 
   for (const bytes of LARGE_WORK.bodyBytes) {
     const body = largeBody(bytes);
-    const size = `${(Buffer.byteLength(body) / 1024 / 1024).toFixed(1)} MiB`;
-    await engine.load("/workspace", bodies.workspace.session, bodies.workspace.workspaceId);
-    await engine.step("focusBodyEditor", bodies.collection, bodies.bodyRow, STEP_LIMIT_MS);
-    await engine.step("watchInput", "paste", body.slice(-24), STEP_LIMIT_MS);
-    await engine.paste(body);
-    await record(`raw body of ${size}|paste → its end drawn`, engine.step("inputDrawn"));
-    // A space after the closing bracket keeps the body valid JSON, which "Enviar" checks.
-    await engine.step("watchInput", "keydown", `${body.slice(-23)} `, STEP_LIMIT_MS);
-    await engine.key(" ");
-    await record(`raw body of ${size}|one key → drawn`, engine.step("inputDrawn"));
-    await record(`raw body of ${size}|"Enviar" → the server's byte count shown`, engine.step("sendUntilAnswered", receivedText(Buffer.byteLength(body) + 1), STEP_LIMIT_MS));
+    const bodyLabel = `raw body of ${(Buffer.byteLength(body) / 1024 / 1024).toFixed(1)} MiB`;
+    await road(bodyLabel, async () => {
+      await engine.load("/workspace", bodies.workspace.session, bodies.workspace.workspaceId);
+      await engine.step("focusBodyEditor", bodies.collection, bodies.bodyRow, STEP_LIMIT_MS);
+      await engine.step("watchInput", "paste", body.slice(-24), STEP_LIMIT_MS);
+      await engine.paste(body);
+      await record(`${bodyLabel}|paste → its end drawn`, engine.step("inputDrawn"));
+      // A space after the closing bracket keeps the body valid JSON, which "Enviar" checks.
+      await engine.step("watchInput", "keydown", `${body.slice(-23)} `, STEP_LIMIT_MS);
+      await engine.key(" ");
+      await record(`${bodyLabel}|one key → drawn`, engine.step("inputDrawn"));
+      await record(`${bodyLabel}|"Enviar" → the server's byte count shown`, engine.step("sendUntilAnswered", receivedText(Buffer.byteLength(body) + 1), STEP_LIMIT_MS));
+    });
   }
 
-  await engine.load("/workspace", bodies.workspace.session, bodies.workspace.workspaceId);
-  await engine.step("startSave", bodies.collection, bodies.answerRow, '[{"id":0,', engine.name === "desktop" ? "Archivo guardado" : "Descarga iniciada", STEP_LIMIT_MS);
-  const began = await engine.save(saveTo);
   const saveLabel = `"Descargar" of a ${LARGE_WORK.answerMb} MB answer`;
-  const saved = await record(`${saveLabel}|click → saved (a save dialog answered meanwhile)`, engine.step("saveEnded"));
-  if (began !== null) await record(`${saveLabel}|write begun (its temporary file there) → saved`, Promise.resolve({ ...saved, ms: Date.now() - began }));
+  await road(saveLabel, async () => {
+    await engine.load("/workspace", bodies.workspace.session, bodies.workspace.workspaceId);
+    await engine.step("startSave", bodies.collection, bodies.answerRow, '[{"id":0,', engine.name === "desktop" ? "Archivo guardado" : "Descarga iniciada", STEP_LIMIT_MS);
+    const began = await engine.save(saveTo);
+    const saved = await record(`${saveLabel}|click → saved (a save dialog answered meanwhile)`, engine.step("saveEnded"));
+    if (began !== null) await record(`${saveLabel}|write begun (its temporary file there) → saved`, Promise.resolve({ ...saved, ms: Date.now() - began }));
+    const [size, expected] = [statSync(saveTo).size, largeJson(LARGE_WORK.answerMb).length];
+    if (size !== expected) throw new Error(`bench: the saved answer has ${size} bytes, not ${expected}`);
+  });
+  return failures;
 }
-
-/** The size the saved answer must have. */
-export const answerBytes = () => largeJson(LARGE_WORK.answerMb).length;
 
 /** Prints each step's figures over the runs, with the load beside them and the verdicts on the targets. */
 export function reportLargeWork(engine: string, figures: LargeWorkFigures, runs: number): void {

@@ -6,14 +6,14 @@
  * reason once every section has had its turn.
  */
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { basename, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test, type Browser, type Page } from "@playwright/test";
 import { openTreeInChromium } from "../browser/chromium-large-work";
 import { largeJson, startLargeJsonServer } from "../browser/large-json-server";
-import { answerBytes, reportLargeWork, runLargeWork, seedLargeWork, type LargeWorkFigures } from "../browser/large-work";
+import { reportLargeWork, runLargeWork, seedLargeWork, type LargeWorkFigures } from "../browser/large-work";
 import { LARGE_WORK, startCountingServer } from "../browser/large-work-seed";
 import { lastRowProbe, seedLargeWorkspace, sessionReturningTo } from "../browser/large-workspace";
 import { emptyNoteProbe, type DrawnProbe } from "../browser/tree-probe";
@@ -461,15 +461,15 @@ async function measureLargeWork(binary: string, probeLibrary: string, probeScrip
     );
     await waitForProbe(launched, "the first paint", LAUNCH_LIMIT_MS, (lines) => valueOf(lines, "first_paint_ms") !== undefined);
     const figures: LargeWorkFigures = new Map();
+    const failures: string[] = [];
     for (let run = 0; run < LARGE_RUNS; run += 1) {
       const saved = join(places.saveFolder, `respuesta-${run}.json`);
-      await runLargeWork(engine, data, run, figures, saved);
-      const size = statSync(saved).size;
-      if (size !== answerBytes()) throw new Error(`bench: the saved answer has ${size} bytes, not ${answerBytes()}`);
+      failures.push(...(await runLargeWork(engine, data, run, figures, saved)));
       const left = readdirSync(places.saveFolder).filter((name) => name.startsWith(`.${basename(saved)}.`));
-      if (left.length > 0) throw new Error(`bench: the save left ${left.join(", ")} behind`);
+      if (left.length > 0) failures.push(`the save of run ${run + 1} left ${left.join(", ")} behind`);
     }
     reportLargeWork("the desktop window", figures, LARGE_RUNS);
+    if (failures.length > 0) throw new Error(`${failures.length} road(s) failed:\n${failures.join("\n")}`);
   } finally {
     engine.stop();
     await stopLaunched(launched);
