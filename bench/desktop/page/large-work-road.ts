@@ -22,11 +22,17 @@ const nextFrames = () => new Promise((resolve) => requestAnimationFrame(() => re
 
 const accessibleName = (element: Element) => (element.getAttribute("aria-label") || element.textContent || "").trim();
 
-/** Why the page can no longer do what was asked: an error line or an error notification, or null. */
-function shownFailure(): string | null {
+/**
+ * The notice that an unsaved edit too large for this computer's web storage is not kept there: the
+ * edit stays in the editor and is sent as it is, so a large body's road goes on past it.
+ */
+const NOT_KEPT_LOCALLY = "No se pudieron guardar los cambios locales en este equipo.";
+
+/** Why the page can no longer do what was asked: an error line or an error notification (but the one `tolerated`), or null. */
+function shownFailure(tolerated?: string): string | null {
   const errorLine = [...document.querySelectorAll('[role="alert"]')].map((line) => line.textContent ?? "").join(" ").trim();
   if (errorLine) return `the error line says: ${errorLine}`;
-  const toast = document.querySelector('[data-sonner-toast][data-type="error"]');
+  const toast = [...document.querySelectorAll('[data-sonner-toast][data-type="error"]')].find((found) => !tolerated || !found.textContent?.includes(tolerated));
   return toast ? `an error notification says: ${toast.textContent ?? ""}` : null;
 }
 
@@ -34,11 +40,11 @@ function shownFailure(): string | null {
 const treeText = () => (document.querySelector(TREE)?.textContent ?? "(no tree)").slice(0, 300) + [...document.querySelectorAll(`${TREE} [aria-expanded]`)].map((b) => b.getAttribute("aria-label") + "=" + b.getAttribute("aria-expanded")).join(",") + " h=" + document.querySelector(TREE)?.clientHeight;
 
 /** Checks on every frame until `found` gives a value; fails naming `what` past the limit or once the page shows an error. */
-function untilDrawn<Value>(what: string, limitMs: number, found: () => Value | null | undefined): Promise<Value> {
+function untilDrawn<Value>(what: string, limitMs: number, found: () => Value | null | undefined, tolerated?: string): Promise<Value> {
   const started = performance.now();
   return new Promise<Value>((resolve, reject) => {
     const check = () => {
-      const failure = shownFailure();
+      const failure = shownFailure(tolerated);
       const value = failure ? null : found();
       if (failure) reject(new Error(`bench: ${what}: ${failure}`));
       else if (value !== null && value !== undefined) resolve(value);
@@ -50,12 +56,18 @@ function untilDrawn<Value>(what: string, limitMs: number, found: () => Value | n
 }
 
 /** Does `act` and measures until `drawn` holds, from `startedAt` when given (an event's time), else from the action. */
-async function step(what: string, limitMs: number, act: () => void, drawn: () => boolean, startedAt?: () => number | null): Promise<StepFigures> {
+async function step(
+  what: string,
+  limitMs: number,
+  act: () => void,
+  drawn: () => boolean,
+  { startedAt, tolerated }: { startedAt?: () => number | null; tolerated?: string } = {},
+): Promise<StepFigures> {
   const stop = watchResponsiveness();
   const acted = performance.now();
   try {
     act();
-    await untilDrawn(what, limitMs, () => (drawn() ? true : null));
+    await untilDrawn(what, limitMs, () => (drawn() ? true : null), tolerated);
     await nextFrames();
   } catch (error) {
     stop();
@@ -341,7 +353,7 @@ export function watchInput(kind: "paste" | "keydown", shown: string, limitMs: nu
     limitMs,
     () => undefined,
     () => eventAt !== null && editorShows(shown),
-    () => eventAt,
+    { startedAt: () => eventAt, tolerated: NOT_KEPT_LOCALLY },
   ).finally(() => document.removeEventListener(kind, listener, { capture: true }));
   window.__quarnBenchInput.catch(() => undefined);
 }
@@ -357,7 +369,7 @@ export function inputDrawn(): Promise<StepFigures> {
 export async function sendUntilAnswered(answerText: string, limitMs: number): Promise<StepFigures> {
   const send = await readyButton("Enviar", limitMs);
   const area = () => document.querySelector(RESPONSE_AREA)?.textContent ?? "";
-  return step(`the answer "${answerText}"`, limitMs, () => send.click(), () => area().includes(answerText));
+  return step(`the answer "${answerText}"`, limitMs, () => send.click(), () => area().includes(answerText), { tolerated: NOT_KEPT_LOCALLY });
 }
 
 // ---- a large answer saved to a file -----------------------------------------------------------
