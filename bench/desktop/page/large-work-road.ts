@@ -105,8 +105,8 @@ function buttonIn(root: ParentNode | null, name: string): HTMLButtonElement | nu
 }
 
 /** Waits (untimed) for an enabled button with this accessible name. */
-function readyButton(name: string, limitMs: number, scope: () => ParentNode | null = () => document): Promise<HTMLButtonElement> {
-  return untilDrawn(`the button "${name}"`, limitMs, () => buttonIn(scope(), name));
+function readyButton(name: string, limitMs: number, scope: () => ParentNode | null = () => document, tolerated?: string): Promise<HTMLButtonElement> {
+  return untilDrawn(`the button "${name}"`, limitMs, () => buttonIn(scope(), name), tolerated);
 }
 
 /** What scrolls the page around this element: its nearest ancestor that scrolls, or the document. */
@@ -367,7 +367,7 @@ export function inputDrawn(): Promise<StepFigures> {
 
 /** Clicks "Enviar" until the answer, which tells the bytes the server received, is shown. */
 export async function sendUntilAnswered(answerText: string, limitMs: number): Promise<StepFigures> {
-  const send = await readyButton("Enviar", limitMs);
+  const send = await readyButton("Enviar", limitMs, () => document, NOT_KEPT_LOCALLY);
   const area = () => document.querySelector(RESPONSE_AREA)?.textContent ?? "";
   return step(`the answer "${answerText}"`, limitMs, () => send.click(), () => area().includes(answerText), { tolerated: NOT_KEPT_LOCALLY });
 }
