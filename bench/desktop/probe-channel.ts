@@ -37,12 +37,13 @@ export async function waitForProbe(launched: Launched, what: string, timeoutMs: 
   }
 }
 
-/** Hands the page one command and waits for its result, which the page reports as a JSON object. */
+/** Hands the page one command and waits for its result, which the page reports as a JSON object; fails with the page's reason when it failed. */
 export async function command<Result = Record<string, unknown>>(launched: Launched, next: ProbeCommand, timeoutMs: number): Promise<Result> {
   const countResults = (lines: ProbeLine[]) => lines.filter((line) => line.key === "result").length;
   const before = countResults(probeLines(launched));
   appendFileSync(launched.commands, `${JSON.stringify(next)}\n`);
   const lines = await waitForProbe(launched, `the page's ${next.kind}`, timeoutMs, (found) => countResults(found) > before);
-  const result = lines.filter((line) => line.key === "result")[before]!;
-  return JSON.parse(result.value) as Result;
+  const result = JSON.parse(lines.filter((line) => line.key === "result")[before]!.value) as Result & { error?: string };
+  if (typeof result.error === "string") throw new Error(`the page's ${next.kind}: ${result.error}`);
+  return result;
 }

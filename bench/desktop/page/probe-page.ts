@@ -141,7 +141,14 @@ async function followCommands(): Promise<void> {
       window.location.href = command.path;
       return;
     }
-    const figures = await carryOut(command);
+    // A command that fails is reported as its result, and the page takes the next one: the bench
+    // fails that road with the reason and gives the others their turn.
+    let figures: Record<string, unknown>;
+    try {
+      figures = await carryOut(command);
+    } catch (error) {
+      figures = { error: error instanceof Error ? error.message : String(error) };
+    }
     await post({ kind: "result", command: command.kind, binaryChannel: window.__QUARN_SHELL_BINARY__ !== undefined, ...figures });
   }
 }
