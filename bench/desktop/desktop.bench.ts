@@ -447,32 +447,38 @@ interface LargeWorkPlaces {
   saveFolder: string;
 }
 
-/** Every road run after run in one program, each save checked byte for byte and for what it left behind. */
+/**
+ * Every road, run after run, each run in a program started afresh (so its memory is that run's
+ * own), each save checked byte for byte and for what it left behind.
+ */
 async function measureLargeWork(binary: string, probeLibrary: string, probeScript: string, places: LargeWorkPlaces): Promise<void> {
   const answers = await startLargeJsonServer([LARGE_WORK.answerMb]);
   const counting = await startCountingServer();
-  const launched = launchWithProbe(binary, probeLibrary, probeScript, { QUARN_BENCH_HTTP_PROXY: places.proxyUrl });
-  const engine = desktopEngine(launched, (workspace, probe) => openTreeInDesktop(launched, workspace, probe));
   try {
     const data = await withDeadline(
       seedLargeWork(places.backendUrl, places.databaseFile, counting.url, `${answers.url}/json/${LARGE_WORK.answerMb}`),
       WAIT_LIMIT_MS * 5,
       "seeding the large work",
     );
-    await waitForProbe(launched, "the first paint", LAUNCH_LIMIT_MS, (lines) => valueOf(lines, "first_paint_ms") !== undefined);
     const figures: LargeWorkFigures = new Map();
     const failures: string[] = [];
     for (let run = 0; run < LARGE_RUNS; run += 1) {
-      const saved = join(places.saveFolder, `respuesta-${run}.json`);
-      failures.push(...(await runLargeWork(engine, data, run, figures, saved)));
-      const left = readdirSync(places.saveFolder).filter((name) => name.startsWith(`.${basename(saved)}.`));
-      if (left.length > 0) failures.push(`the save of run ${run + 1} left ${left.join(", ")} behind`);
+      const launched = launchWithProbe(binary, probeLibrary, probeScript, { QUARN_BENCH_HTTP_PROXY: places.proxyUrl });
+      const engine = desktopEngine(launched, (workspace, probe) => openTreeInDesktop(launched, workspace, probe));
+      try {
+        await waitForProbe(launched, "the first paint", LAUNCH_LIMIT_MS, (lines) => valueOf(lines, "first_paint_ms") !== undefined);
+        const saved = join(places.saveFolder, `respuesta-${run}.json`);
+        failures.push(...(await runLargeWork(engine, data, run, figures, saved)));
+        const left = readdirSync(places.saveFolder).filter((name) => name.startsWith(`.${basename(saved)}.`));
+        if (left.length > 0) failures.push(`the save of run ${run + 1} left ${left.join(", ")} behind`);
+      } finally {
+        engine.stop();
+        await stopLaunched(launched);
+      }
     }
     reportLargeWork("the desktop window", figures, LARGE_RUNS);
     if (failures.length > 0) throw new Error(`${failures.length} road(s) failed:\n${failures.join("\n")}`);
   } finally {
-    engine.stop();
-    await stopLaunched(launched);
     answers.server.close();
     counting.server.close();
   }
