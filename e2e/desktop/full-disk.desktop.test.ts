@@ -22,6 +22,8 @@ const COLLECTION = "Disco lleno";
 /** The draft's URL before the disk fills, and the key typed once it is full. */
 const [DRAFT_URL, KEY] = ["http://127.0.0.1:9/borrador-antes-de-llenar", "z"];
 const DRAFTS_KEY = "quarnhub-request-drafts-v1";
+/** What a user could set to choose Mesa's shader cache for themselves. */
+const MESA_CACHE_SETTINGS = ["MESA_SHADER_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DISABLE", "MESA_GLSL_CACHE_DIR"];
 
 let disk: SmallDisk;
 let workspace: SeededWorkspace;
@@ -54,10 +56,9 @@ function startOnSmallDisk(): Promise<ProbedProgram> {
       XDG_DATA_HOME: at("data"),
       XDG_CACHE_HOME: at("cache"),
       XDG_CONFIG_HOME: at("config"),
-      // Mesa's shader cache maps its index file, and a write into a page of it that the full disk
-      // cannot give ends the page process with SIGBUS: a second way to die on a full disk, not the
-      // web storage's, which the program does not prevent yet.
-      MESA_SHADER_CACHE_DISABLE: "true",
+      // Mesa's shader cache on the small disk would end the program at its first write there once
+      // the disk is full; the program's own settings must prevent that, not the test's environment.
+      ...Object.fromEntries(MESA_CACHE_SETTINGS.map((name) => [name, undefined])),
       ...(runtimeFolder ? { XDG_RUNTIME_DIR: runtimeFolder } : {}),
     },
   });
