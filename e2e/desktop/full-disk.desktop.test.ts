@@ -4,6 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { rememberedSessionText } from "../browser/harness/session";
 import { createCollection, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
+import { storedDraftsText } from "../browser/harness/stored-drafts";
 import { typeText } from "./desktop-input";
 import { buttonNamed, clickInPage, sidebar, urlField } from "./probed-page";
 import { descendantsNamed } from "./program-processes";
@@ -21,7 +22,6 @@ const FAILURE_TITLE = "La ventana ha dejado de funcionar";
 const COLLECTION = "Disco lleno";
 /** The draft's URL before the disk fills, and the key typed once it is full. */
 const [DRAFT_URL, KEY] = ["http://127.0.0.1:9/borrador-antes-de-llenar", "z"];
-const DRAFTS_KEY = "quarnhub-request-drafts-v1";
 /** Linux's file system in memory that any process may use. */
 const MEMORY_FOLDER = "/dev/shm";
 /** What a user could set to choose Mesa's shader cache for themselves. */
@@ -68,7 +68,9 @@ function startOnSmallDisk(): Promise<ProbedProgram> {
 }
 
 const pageShows = (text: string) => `return document.body.innerText.includes(${JSON.stringify(text)});`;
-const storedDrafts = `return localStorage.getItem(${JSON.stringify(DRAFTS_KEY)}) ?? "";`;
+/** Every stored text of the drafts, as the engine holds it (not what the page holds in memory). */
+const storedDrafts = `return (${storedDraftsText.toString()})();`;
+const storedDraftsInclude = (text: string) => `return (${storedDraftsText.toString()})().includes(${JSON.stringify(text)});`;
 
 async function focusUrlField(running: ProbedProgram): Promise<void> {
   await running.waitFor(`const field = ${urlField}; if (!field) return false; field.focus(); return document.activeElement === field;`);
@@ -93,7 +95,7 @@ describe("the window on a full disk", () => {
     await clickInPage(program, buttonNamed("➕ Crear nuevo Request"));
     await focusUrlField(program);
     await typeText(DRAFT_URL);
-    await program.waitFor(`return (localStorage.getItem(${JSON.stringify(DRAFTS_KEY)}) ?? "").includes(${JSON.stringify(DRAFT_URL)});`);
+    await program.waitFor(storedDraftsInclude(DRAFT_URL));
     expect(await program.evaluate<boolean>(pageShows(DISK_FULL))).toBe(false);
     const [pageProcess] = descendantsNamed(program.pid, "WebKitWebProcess");
     expect(pageProcess).toBeDefined();
@@ -126,7 +128,7 @@ describe("the window on a full disk", () => {
     // Space comes back: the kept edit is written, and the user is told.
     await disk.release();
     await program.waitFor(pageShows(SPACE_BACK));
-    await program.waitFor(`return (localStorage.getItem(${JSON.stringify(DRAFTS_KEY)}) ?? "").includes(${JSON.stringify(edited)});`);
+    await program.waitFor(storedDraftsInclude(edited));
     await program.waitFor(`return !document.body.innerText.includes(${JSON.stringify(DISK_FULL)});`);
 
     await program.quit();
