@@ -1,3 +1,4 @@
+import { useEffect } from "react";
 import { Toaster } from "sonner";
 
 const tintedToast = {
@@ -6,8 +7,29 @@ const tintedToast = {
   warning: "border-amber-500/35 bg-[color-mix(in_oklab,var(--color-amber-500)_14%,rgb(0_0_0/0.8))]",
 };
 
+/**
+ * When the focus leaves the notifications, sonner hands it back to the element that had it before
+ * them, wherever the keyboard sent it. So Tab past the page's last notification, which the desktop
+ * window wraps to the page's first element, went back to the element before the notifications, and
+ * Tab cycled through them and never reached the page's top. The focus stays where it went.
+ */
+function keepFocusWhereItWent(event: FocusEvent): void {
+  const left = event.target;
+  const went = event.relatedTarget;
+  if (!(left instanceof Element) || !left.closest(NOTIFICATIONS)) return;
+  if (!(went instanceof HTMLElement) || !went.isConnected || went.closest(NOTIFICATIONS) || document.activeElement === went) return;
+  went.focus();
+}
+
+const NOTIFICATIONS = "[data-sonner-toaster]";
+
 /** The pages' one notification area; every page reports through sonner's `toast`. */
 export function ToastArea() {
+  // On the document, so it runs after sonner's own handler, which React calls from the page's root.
+  useEffect(() => {
+    document.addEventListener("focusout", keepFocusWhereItWent);
+    return () => document.removeEventListener("focusout", keepFocusWhereItWent);
+  }, []);
   return (
     <Toaster
       position="bottom-right"

@@ -492,8 +492,8 @@ interface StartFigures {
   memory: ProcessMemory[];
 }
 
-async function startOnce(binary: string, probeLibrary: string, probeScript: string): Promise<StartFigures> {
-  const launched = launchWithProbe(binary, probeLibrary, probeScript);
+async function startOnce(binary: string, probeLibrary: string, probeScript: string, extraEnv: Record<string, string> = {}): Promise<StartFigures> {
+  const launched = launchWithProbe(binary, probeLibrary, probeScript, extraEnv);
   try {
     const lines = await waitForProbe(launched, `${binary}: the first paint`, LAUNCH_LIMIT_MS, (found) => valueOf(found, "first_paint_ms") !== undefined);
     await sleep(SETTLE_MS);
@@ -503,6 +503,9 @@ async function startOnce(binary: string, probeLibrary: string, probeScript: stri
   }
 }
 
+const paint = (runs: StartFigures[]) => runs.map((run) => run.paintMs);
+const total = (run: StartFigures) => megabytes(run.memory.reduce((sum, entry) => sum + entry.pssKib, 0));
+
 async function startUp(program: string, bare: string, probeLibrary: string, probeScript: string): Promise<void> {
   const programRuns: StartFigures[] = [];
   const bareRuns: StartFigures[] = [];
@@ -510,8 +513,6 @@ async function startUp(program: string, bare: string, probeLibrary: string, prob
     bareRuns.push(await startOnce(bare, probeLibrary, probeScript));
     programRuns.push(await startOnce(program, probeLibrary, probeScript));
   }
-  const paint = (runs: StartFigures[]) => runs.map((run) => run.paintMs);
-  const total = (run: StartFigures) => megabytes(run.memory.reduce((sum, entry) => sum + entry.pssKib, 0));
   const ratios = programRuns.map((run, index) => run.paintMs / bareRuns[index]!.paintMs);
   console.log(`\n(3) first paint of the landing page against a bare WebKitGTK window, ${START_RUNS} starts each, alternated`);
   console.log(`    main → first paint     program ${spread(paint(programRuns), "ms").padEnd(24)} bare ${spread(paint(bareRuns), "ms")}`);
@@ -529,6 +530,40 @@ async function startUp(program: string, bare: string, probeLibrary: string, prob
   console.log(`    web process alone  program ${spread(programRuns.map(web), "MB").padEnd(18)} bare ${spread(bareRuns.map(web), "MB")}`);
   console.log(`    program (last start): ${describeMemory(programRuns.at(-1)!.memory)}`);
   console.log(`    bare (last start):    ${describeMemory(bareRuns.at(-1)!.memory)}`);
+}
+
+/** Linux's file system in memory, where a desktop session keeps its runtime folder (/run/user/…). */
+const MEMORY_FOLDER = "/dev/shm";
+
+/**
+ * What keeping Mesa's shader cache off the disk costs at start. The program as it ships, with the
+ * session's runtime folder in memory (its cache there, warm from the start before) and on a disk
+ * (no cache at all), against the same program given a warm cache on the disk, as Mesa keeps it for
+ * programs that choose nothing (a folder of the user's, which the program keeps).
+ */
+async function startWithShaderCache(program: string, probeLibrary: string, probeScript: string): Promise<void> {
+  if (!existsSync(MEMORY_FOLDER)) throw new Error(`bench: no memory file system at ${MEMORY_FOLDER}`);
+  const folders = [mkdtempSync(join(MEMORY_FOLDER, "quarn-bench-runtime-")), mkdtempSync(join(tmpdir(), "quarn-bench-runtime-")), mkdtempSync(join(tmpdir(), "quarn-bench-shaders-"))];
+  const [memoryRuntime, diskRuntime, diskCache] = folders as [string, string, string];
+  const variants: { label: string; env: Record<string, string>; runs: StartFigures[] }[] = [
+    { label: "in memory", env: { XDG_RUNTIME_DIR: memoryRuntime }, runs: [] },
+    { label: "none     ", env: { XDG_RUNTIME_DIR: diskRuntime }, runs: [] },
+    { label: "on disk  ", env: { XDG_RUNTIME_DIR: diskRuntime, MESA_SHADER_CACHE_DIR: diskCache, MESA_SHADER_CACHE_DISABLE: "false" }, runs: [] },
+  ];
+  try {
+    for (const variant of variants) await startOnce(program, probeLibrary, probeScript, variant.env);
+    for (let run = 0; run < START_RUNS; run += 1) {
+      for (const variant of variants) variant.runs.push(await startOnce(program, probeLibrary, probeScript, variant.env));
+    }
+    const onDisk = variants[2]!.runs;
+    console.log(`\n(3b) first paint by where Mesa's shader cache is, warmed by one start first, ${START_RUNS} starts each, alternated`);
+    for (const { label, runs } of variants) {
+      const ratios = runs.map((entry, index) => entry.paintMs / onDisk[index]!.paintMs);
+      console.log(`    ${label}  main → first paint ${spread(paint(runs), "ms").padEnd(24)} ÷ on disk ${spread(ratios, "×", 2).padEnd(20)} memory ${spread(runs.map(total), "MB")}`);
+    }
+  } finally {
+    for (const folder of folders) rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 // ---- the run --------------------------------------------------------------------------------------
@@ -607,6 +642,7 @@ test("desktop benchmarks", async ({ browser }) => {
     }
     if (SECTIONS.has("start")) try {
       await startUp(program, bare, probeLibrary, probeScript);
+      await startWithShaderCache(program, probeLibrary, probeScript);
     } catch (error) {
       failed("start-up", error);
     }

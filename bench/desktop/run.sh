@@ -6,8 +6,9 @@
 # through quarnFetch against curl; opening /workspace
 # with 100 collections × 20 requests until its last row is drawn, and an empty workspace until its
 # note is, with the longest block meanwhile, beside Chromium; first paint and memory against a bare
-# WebKitGTK window. Runs alternate, figures are min / median / max. A missed target is
-# a figure; a measured road that fails ends the run with its reason and a non-zero status.
+# WebKitGTK window, and by where Mesa's shader cache is (in memory, none, on disk). Runs alternate,
+# figures are min / median / max. A missed target is a figure; a measured road that fails ends the
+# run with its reason and a non-zero status.
 #   bench/desktop/run.sh            builds what ships and the bench's own pieces, then runs inside a
 #                                   private D-Bus session and a virtual display (a broken session bus
 #                                   can make WebKit turn its sandbox off, so never on the bare bus)

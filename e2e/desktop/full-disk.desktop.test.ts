@@ -1,9 +1,10 @@
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, inject, test } from "vitest";
 import { rememberedSessionText } from "../browser/harness/session";
 import { createCollection, signUpWithWorkspace, type SeededWorkspace } from "../browser/harness/seed";
+import { storedDraftsText } from "../browser/harness/stored-drafts";
 import { typeText } from "./desktop-input";
 import { buttonNamed, clickInPage, sidebar, urlField } from "./probed-page";
 import { descendantsNamed } from "./program-processes";
@@ -21,14 +22,18 @@ const FAILURE_TITLE = "La ventana ha dejado de funcionar";
 const COLLECTION = "Disco lleno";
 /** The draft's URL before the disk fills, and the key typed once it is full. */
 const [DRAFT_URL, KEY] = ["http://127.0.0.1:9/borrador-antes-de-llenar", "z"];
-const DRAFTS_KEY = "quarnhub-request-drafts-v1";
+/** Linux's file system in memory that any process may use. */
+const MEMORY_FOLDER = "/dev/shm";
+/** What a user could set to choose Mesa's shader cache for themselves. */
+const MESA_CACHE_SETTINGS = ["MESA_SHADER_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DISABLE", "MESA_GLSL_CACHE_DIR"];
 
 let disk: SmallDisk;
 let workspace: SeededWorkspace;
 let program: ProbedProgram | undefined;
 /**
- * The session's runtime folder, which a desktop session keeps in memory (/run/user/…): the engine
- * puts its sandbox's files there, and would otherwise take the cache folder on the small disk.
+ * The session's runtime folder, which a desktop session keeps in memory (/run/user/…), as here where
+ * the machine has a memory file system for it: the engine puts its sandbox's files there, and would
+ * otherwise take the cache folder on the small disk; the program keeps Mesa's shader cache there.
  */
 let runtimeFolder: string | undefined;
 
@@ -36,7 +41,7 @@ beforeAll(async () => {
   workspace = await signUpWithWorkspace(inject("apiBaseUrl"));
   await createCollection(workspace, { name: COLLECTION });
   disk = await SmallDisk.mount(DISK_BYTES);
-  if (!process.env.XDG_RUNTIME_DIR) runtimeFolder = mkdtempSync(join(tmpdir(), "quarn-runtime-"));
+  if (!process.env.XDG_RUNTIME_DIR) runtimeFolder = mkdtempSync(join(existsSync(MEMORY_FOLDER) ? MEMORY_FOLDER : tmpdir(), "quarn-runtime-"));
 });
 
 afterAll(async () => {
@@ -54,17 +59,18 @@ function startOnSmallDisk(): Promise<ProbedProgram> {
       XDG_DATA_HOME: at("data"),
       XDG_CACHE_HOME: at("cache"),
       XDG_CONFIG_HOME: at("config"),
-      // Mesa's shader cache maps its index file, and a write into a page of it that the full disk
-      // cannot give ends the page process with SIGBUS: a second way to die on a full disk, not the
-      // web storage's, which the program does not prevent yet.
-      MESA_SHADER_CACHE_DISABLE: "true",
+      // Mesa's shader cache on the small disk would end the program at a write into it once the disk
+      // is full; the program's own settings must prevent that, not the test's environment.
+      ...Object.fromEntries(MESA_CACHE_SETTINGS.map((name) => [name, undefined])),
       ...(runtimeFolder ? { XDG_RUNTIME_DIR: runtimeFolder } : {}),
     },
   });
 }
 
 const pageShows = (text: string) => `return document.body.innerText.includes(${JSON.stringify(text)});`;
-const storedDrafts = `return localStorage.getItem(${JSON.stringify(DRAFTS_KEY)}) ?? "";`;
+/** Every stored text of the drafts, as the engine holds it (not what the page holds in memory). */
+const storedDrafts = `return (${storedDraftsText.toString()})();`;
+const storedDraftsInclude = (text: string) => `return (${storedDraftsText.toString()})().includes(${JSON.stringify(text)});`;
 
 async function focusUrlField(running: ProbedProgram): Promise<void> {
   await running.waitFor(`const field = ${urlField}; if (!field) return false; field.focus(); return document.activeElement === field;`);
@@ -89,7 +95,7 @@ describe("the window on a full disk", () => {
     await clickInPage(program, buttonNamed("➕ Crear nuevo Request"));
     await focusUrlField(program);
     await typeText(DRAFT_URL);
-    await program.waitFor(`return (localStorage.getItem(${JSON.stringify(DRAFTS_KEY)}) ?? "").includes(${JSON.stringify(DRAFT_URL)});`);
+    await program.waitFor(storedDraftsInclude(DRAFT_URL));
     expect(await program.evaluate<boolean>(pageShows(DISK_FULL))).toBe(false);
     const [pageProcess] = descendantsNamed(program.pid, "WebKitWebProcess");
     expect(pageProcess).toBeDefined();
@@ -122,7 +128,7 @@ describe("the window on a full disk", () => {
     // Space comes back: the kept edit is written, and the user is told.
     await disk.release();
     await program.waitFor(pageShows(SPACE_BACK));
-    await program.waitFor(`return (localStorage.getItem(${JSON.stringify(DRAFTS_KEY)}) ?? "").includes(${JSON.stringify(edited)});`);
+    await program.waitFor(storedDraftsInclude(edited));
     await program.waitFor(`return !document.body.innerText.includes(${JSON.stringify(DISK_FULL)});`);
 
     await program.quit();

@@ -27,8 +27,12 @@ afterAll(async () => {
   await stopProgram(session);
 });
 
-/** In the Wayland session the journey that answers the toolkit's own file chooser stands for the rest. */
-const inThisSession = (name: string) => !inWaylandSession || name.includes("form-data");
+/**
+ * In the Wayland session the journey that answers the toolkit's own file chooser stands for the rest,
+ * beside the large body typed into the editor and the header bytes on the wire.
+ */
+const WAYLAND_JOURNEYS = ["form-data", "10 MiB pasted in", "header values go out one byte per character"];
+const inThisSession = (name: string) => !inWaylandSession || WAYLAND_JOURNEYS.some((part) => name.includes(part));
 
 for (const journey of journeysFor(allJourneys, "desktop").filter((journey) => inThisSession(journey.name))) {
   test(

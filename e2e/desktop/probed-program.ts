@@ -28,8 +28,8 @@ interface ProbeAnswer {
 export interface ProbedStartOptions {
   /** A command that runs the program, its own arguments first (a mount namespace to enter, for instance). */
   launcher?: string[];
-  /** Variables set beside the inherited ones. */
-  env?: Record<string, string>;
+  /** Variables set beside the inherited ones; an undefined one is taken out of what is inherited. */
+  env?: Record<string, string | undefined>;
 }
 
 /** No probe command waits longer: a window that stopped answering fails the test instead of hanging it. */

@@ -5,9 +5,10 @@ const inWaylandSession = process.env.QUARN_DESKTOP_SESSION === "wayland";
 /**
  * The journeys that also run in the headless Wayland session: start and sign-in, a send, the copy
  * read by other programs (whole, and by readers that stop or are killed), a file chooser, the crash
- * reload and a draft kept when the window is closed.
+ * reload, a draft kept when the window is closed, a full disk, and the organisation and the collection
+ * of a large team.
  */
-const waylandJourneys = ["window.desktop.test.ts", "large-copy.desktop.test.ts", "journeys.desktop.test.ts", "page-crash.desktop.test.ts", "restart.desktop.test.ts"];
+const waylandJourneys = ["window.desktop.test.ts", "large-copy.desktop.test.ts", "journeys.desktop.test.ts", "page-crash.desktop.test.ts", "restart.desktop.test.ts", "full-disk.desktop.test.ts", "large-organization.desktop.test.ts", "large-collection.desktop.test.ts"];
 
 // The desktop program under Xvfb, or under a headless Wayland compositor, driven through
 // WebKitWebDriver; run by e2e/desktop/run.sh.

@@ -20,6 +20,19 @@ const KEYS: Record<KeyCombination, string> = {
 };
 
 /**
+ * The target's centre once it has stayed put across two frames, as Playwright waits before a click: a
+ * line that the page adds above a control a moment after an edit moves it, and a pointer aimed at
+ * where it was lands beside it.
+ */
+const STABLE_CENTRE_SCRIPT = `
+const centre = () => { ${CENTRE_SCRIPT} };
+const first = centre();
+if (!first) return null;
+await new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); setTimeout(resolve, 200); });
+const second = centre();
+return second && second.x === first.x && second.y === first.y ? second : null;`;
+
+/**
  * What the driver needs to run scripts in the window's page: the program's WebDriver session, or the
  * probe of a program started without automation (e2e/desktop/probed-program.ts), which cannot
  * answer a file field's choice.
@@ -47,7 +60,7 @@ export class DesktopDriver implements JourneyDriver {
   }
 
   async click(target: Target): Promise<void> {
-    const centre = await this.waitFor<{ x: number; y: number }>(CENTRE_SCRIPT, [target]);
+    const centre = await this.waitFor<{ x: number; y: number }>(STABLE_CENTRE_SCRIPT, [target]);
     if (pointerReachesWindows) {
       await clickAt(centre.x, centre.y);
       return;

@@ -19,6 +19,7 @@
 #include "window_shell/gtk/failure_view.h"
 #include "window_shell/gtk/gobject_ptr.h"
 #include "window_shell/gtk/web_view.h"
+#include "window_shell/shader_cache.h"
 #include "window_shell/storage_space.h"
 
 namespace quarn::shell::gtk {
@@ -132,6 +133,7 @@ class GtkPlatform final : public Platform {
 
   Status create_runtime(const ShellContext& context) override {
     prefer_spanish_texts();
+    keep_shader_cache_off_disk(context.identifier);
     if (auto display = open_display(); !display) return display;
     identifier_ = context.identifier;
     const char* id = g_application_id_is_valid(identifier_.c_str()) ? identifier_.c_str() : nullptr;

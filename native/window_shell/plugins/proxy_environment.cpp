@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <initializer_list>
 
 namespace quarn::shell {
@@ -33,14 +32,6 @@ ProxySettings proxy_settings_for(std::string_view url, const EnvironmentReader& 
   if (settings.proxy.empty()) settings.proxy = first_set(environment, {"all_proxy", "ALL_PROXY"});
   settings.no_proxy = first_set(environment, {"no_proxy", "NO_PROXY"});
   return settings;
-}
-
-EnvironmentReader process_environment() {
-  return [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
 }
 
 }  // namespace quarn::shell

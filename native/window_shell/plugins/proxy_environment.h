@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "window_shell/environment.h"
 
 namespace quarn::shell {
 
@@ -15,11 +15,6 @@ struct ProxySettings {
   std::string no_proxy;  // hosts that bypass the proxy, in libcurl's NO_PROXY syntax
 };
 
-using EnvironmentReader = std::function<std::optional<std::string>(const char* name)>;
-
 ProxySettings proxy_settings_for(std::string_view url, const EnvironmentReader& environment);
-
-// Reads the process environment.
-EnvironmentReader process_environment();
 
 }  // namespace quarn::shell
