@@ -1,6 +1,6 @@
 import type { SnapshotFormRow, SnapshotRow } from "@/shared/stores/editor-snapshot";
 import type { EditorState } from "./editor-state";
-import { parseJson } from "./json-values";
+import { isJsonText } from "./json-syntax";
 import { emptyBody, type RequestBody } from "./request-types";
 import { rowsToStored } from "./rows";
 
@@ -9,7 +9,7 @@ export type TextResolver = (text: string) => string;
 
 const asTyped: TextResolver = (text) => text;
 
-const parsesAsJson = (text: string): boolean => parseJson(text === "" ? "{}" : text) !== undefined;
+const parsesAsJson = (text: string): boolean => text === "" || isJsonText(text);
 
 // The row modes' contents are JSON written without spaces, keys in the stored order.
 

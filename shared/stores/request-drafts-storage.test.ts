@@ -111,6 +111,30 @@ describe("drafts in a storage that refuses by size", () => {
     expect(drafts().getRequestBuffer("r1")?.snapshot.body.length).toBe(reloaded);
   });
 
+  it.each([
+    { name: "a draft", keep: (size: number) => drafts().updateDraftSnapshot("d1", withBody("https://d1.test", size)), key: draftEntryKey("d1"), mark: "draft:d1" },
+    { name: "an edit buffer", keep: (size: number) => bufferWith("r1", size), key: bufferEntryKey("r1"), mark: "r1" },
+  ])("$name larger than any origin's storage is tried once, not written out again at each key, and kept once it fits", ({ keep, key, mark }) => {
+    draftWith("d1", "https://d1.test");
+    storageWithQuota();
+    const attempts = () => vi.mocked(Storage.prototype.setItem).mock.calls.filter(([written]) => written === key).length;
+    const largerThanAnyQuota = 5 * 1024 * 1024 + 1;
+    keep(largerThanAnyQuota);
+    const afterFirst = attempts();
+    expect(afterFirst).toBe(1);
+    for (let typed = 1; typed <= 3; typed += 1) keep(largerThanAnyQuota + typed);
+    expect(attempts()).toBe(afterFirst);
+    expect(marked()).toContain(mark);
+    // Below what any origin holds it is tried again at once, whether or not this quota takes it.
+    keep(QUOTA + 1);
+    expect(attempts()).toBe(afterFirst + 1);
+    expect(marked()).toContain(mark);
+    keep(10);
+    expect(marked()).not.toContain(mark);
+    reloadRequestDraftsFromStorage();
+    expect(JSON.parse(localStorage.getItem(key) ?? "{}").snapshot.body).toBe("x".repeat(10));
+  });
+
   it("moves drafts of the earlier single text apart, also when the text took the room that they need", () => {
     const draft = (id: string) => ({ id, workspaceId: "ws", collectionId: "c1", updatedAt: 1, snapshot: withBody(`https://${id}.test`, 4_000) });
     const buffer = { key: "req:r1", workspaceId: "ws", collectionId: "c1", requestId: "r1", updatedAt: 2, pendingEdits: true, snapshot: withBody("https://r1.test", 10) };

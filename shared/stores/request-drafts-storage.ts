@@ -166,6 +166,26 @@ export function loadRequestDrafts(storage: TextStorage): LoadedRequestDrafts {
 const isKept = (outcome: StorageWriteOutcome) => outcome !== "refused";
 
 /**
+ * Characters of key and text that local storage holds at most for the whole origin, in the engine
+ * that holds the most (Chromium counts 5 Mi; the desktop engine's 5 MB hold fewer).
+ */
+const ORIGIN_QUOTA_CHARACTERS = 5 * 1024 * 1024;
+
+/**
+ * Fewer characters than the entry's JSON has: the lengths of the texts that can grow large, each
+ * of which its JSON holds whole between quotes. Found without writing the entry out.
+ */
+function leastEntryLength(entry: Entry): number {
+  const { snapshot } = entry.value;
+  let length = entry.storageKey.length + snapshot.body.length + snapshot.graphQlQuery.length + snapshot.graphQlVars.length + snapshot.binaryBase64.length;
+  for (const row of snapshot.formBodyRows) length += row.value.length + row.fileBase64.length;
+  return length;
+}
+
+/** An entry that no quota holds: storage is sure to refuse it again, whatever else is stored. */
+const neverFits = (entry: Entry) => leastEntryLength(entry) > ORIGIN_QUOTA_CHARACTERS;
+
+/**
  * Keeps every draft and edit buffer in a storage entry of its own, so that one that storage refuses
  * (a quota full, a body too large) costs only itself, and each change writes only what changed.
  * The index is written before the entries it names and after the ones it dropped are removed, so
@@ -224,7 +244,7 @@ export class RequestDraftsWriter {
   private writeEntry(entry: Entry): void {
     if (this.handed.get(entry.storageKey) === entry.value) return;
     // Not named by the stored index yet: tried again with the next change.
-    const kept = this.listed.has(entry.storageKey) && isKept(this.storage.setItem(entry.storageKey, JSON.stringify(entry.value)));
+    const kept = this.listed.has(entry.storageKey) && !this.refusedAgain(entry) && isKept(this.storage.setItem(entry.storageKey, JSON.stringify(entry.value)));
     if (this.listed.has(entry.storageKey)) this.handed.set(entry.storageKey, entry.value);
     if (kept) {
       delete this.notKept[entry.statusKey];
@@ -235,6 +255,14 @@ export class RequestDraftsWriter {
       this.storage.removeItem(entry.storageKey);
       delete this.notKept[entry.statusKey];
     }
+  }
+
+  /**
+   * Storage refused the entry and will refuse it as long as it is this large: it is not written out
+   * and handed over again after every key, which for a body of megabytes held the page each time.
+   */
+  private refusedAgain(entry: Entry): boolean {
+    return this.notKept[entry.statusKey] === true && neverFits(entry);
   }
 
   private writeIndex(state: Pick<RequestDraftsState, "drafts" | "requestBuffers">): void {
