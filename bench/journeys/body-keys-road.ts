@@ -4,6 +4,7 @@ import { LARGE_BODY_BYTES } from "../../e2e/journeys/large-body";
 import { byId, editorTab, NEW_REQUEST, openInWorkspace, TREE } from "../../e2e/journeys/steps";
 import type { SuiteContext } from "../../e2e/journeys/suite";
 import { spread } from "../browser/figures";
+import { sized } from "../quick-mode";
 
 /*
  * A key in a large raw body, measured the same way in Chromium (bench/browser/body-keys.bench.ts)
@@ -17,11 +18,13 @@ import { spread } from "../browser/figures";
  * The body's sizes: 10 kB for the window's own floor, 6 MB, and 10 MiB (for a stored request,
  * about what its limit leaves once the body is quoted in the request's JSON).
  */
-export const BODY_SIZES = [
+const ALL_BODY_SIZES = [
   { label: "10 kB", bytes: (_holder: Holder, _subtype: Subtype) => 10_000 },
   { label: "6 MB", bytes: (_holder: Holder, _subtype: Subtype) => 6_000_000 },
   { label: "10 MiB", bytes: (holder: Holder, subtype: Subtype) => (holder === "draft" ? LARGE_BODY_BYTES : subtype === "text" ? LARGE_BODY_BYTES - 640 * 1024 : 9_200_000) },
 ];
+/** Every size, or in quick mode the smallest only. */
+export const BODY_SIZES = sized(ALL_BODY_SIZES, ALL_BODY_SIZES.slice(0, 1));
 export type Subtype = "text" | "json";
 export type Holder = "draft" | "stored request";
 
@@ -44,8 +47,8 @@ export function benchBodyText(bytes: number, subtype: string): string {
 
 const EDITOR = byId("rb-raw-body");
 const COLLECTION = "cuerpos grandes";
-const SETTLE_MS = 3000;
-const KEYS = 3;
+const SETTLE_MS = sized(3000, 500);
+const KEYS = sized(3, 1);
 
 // The page keeps the longest gap between animation frames (both engines) and the longest long task (Chromium).
 const START_PROBE = `
