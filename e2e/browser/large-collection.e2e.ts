@@ -53,6 +53,12 @@ test("a collection of 20,000 requests expands, scrolls to its end, opens, rename
   await expect(requestButton(page, "Grande", "Renombrada")).toBeVisible();
   await expect.poll(async () => (await storedNames(workspace, largeId)).at(-1)).toBe("Renombrada");
 
+  // One place up: the order sent names every request of the collection.
+  const beforeLast = (await storedNames(workspace, largeId)).at(-2) as string;
+  await requestButton(page, "Grande", "Renombrada").locator("xpath=ancestor::li[1]").getByRole("button", { name: "Subir request" }).click();
+  await expect.poll(async () => (await storedNames(workspace, largeId)).slice(-2), { timeout: 60_000 }).toEqual(["Renombrada", beforeLast]);
+  await expect(page.getByText("demasiado grande")).toHaveCount(0);
+
   await requestButton(page, "Grande", "Renombrada").click({ button: "right" });
   const menu = page.getByRole("menu");
   await menu.getByRole("menuitem", { name: "Mover a…" }).click();

@@ -82,6 +82,12 @@ describe("a collection of 20,000 requests in the desktop window", () => {
     await session.waitFor(`return ${rowButton("Grande", "Renombrada")} !== null;`, 60_000);
     expect((await storedNames(largeId)).at(-1)).toBe("Renombrada");
 
+    // One place up: the order sent names every request of the collection.
+    const beforeLast = (await storedNames(largeId)).at(-2) as string;
+    await session.execute(`${rowButton("Grande", "Renombrada")}.closest("li").querySelector('button[aria-label="Subir request"]').click();`);
+    await expect.poll(async () => (await storedNames(largeId)).slice(-2), { timeout: 60_000, interval: 500 }).toEqual(["Renombrada", beforeLast]);
+    expect(await session.execute<boolean>(`return document.body.innerText.includes("demasiado grande");`)).toBe(false);
+
     await session.execute(
       `const row = ${rowButton("Grande", "Renombrada")}.closest("li");
        const box = row.getBoundingClientRect();

@@ -10,8 +10,12 @@
  */
 export const smallBodyLimitBytes = 16 * 1024;
 
-/** A list of up to 10,000 record ids (24 hexadecimal digits, quoted, with a comma), reorders and team members. */
-export const maxIdsInList = 10_000;
+/**
+ * A list of up to 100,000 record ids (24 hexadecimal digits, quoted, with a comma), reorders and team
+ * members: a reorder names every request of its collection, and a large team's collection holds tens
+ * of thousands.
+ */
+export const maxIdsInList = 100_000;
 export const idListBodyLimitBytes = maxIdsInList * '"000000000000000000000000",'.length + 1024;
 
 /**
