@@ -56,11 +56,17 @@ function focusedItem(): Promise<{ list: string; position: number; checked: boole
   );
 }
 
-function focusReachesItem(list: string, position: number): Promise<{ checked: boolean | null }> {
+/**
+ * Waits until the focus is on the list's item at this position (and, when `ticked` is given, until
+ * its box is in that state: the display hands a key over before the page has handled it).
+ */
+function focusReachesItem(list: string, position: number, ticked?: boolean): Promise<{ checked: boolean | null }> {
   return session.waitFor(
     `const item = document.activeElement && document.activeElement.closest("li[aria-posinset]");
+     const checked = document.activeElement ? document.activeElement.checked ?? null : null;
      return item && item.parentElement.getAttribute("aria-label") === ${JSON.stringify(list)} &&
-       item.getAttribute("aria-posinset") === ${JSON.stringify(String(position))} ? { checked: document.activeElement.checked ?? null } : null;`,
+       item.getAttribute("aria-posinset") === ${JSON.stringify(String(position))} &&
+       (${JSON.stringify(ticked ?? null)} === null || checked === ${JSON.stringify(ticked ?? null)}) ? { checked } : null;`,
   );
 }
 
@@ -101,9 +107,9 @@ describe("the organisation page of 200 teams, 2,000 members and 5,000 join reque
     await pressKeys("End");
     expect(await focusReachesItem(picker, everyone)).toEqual({ checked: false });
     await pressKeys("space");
-    expect(await focusReachesItem(picker, everyone)).toEqual({ checked: true });
+    expect(await focusReachesItem(picker, everyone, true)).toEqual({ checked: true });
     await pressKeys("Home", "Down", "space");
-    expect(await focusReachesItem(picker, 2)).toEqual({ checked: true });
+    expect(await focusReachesItem(picker, 2, true)).toEqual({ checked: true });
     expect(await elementCount()).toBeLessThan(MOST_ELEMENTS);
 
     await pressKeys("Tab");
