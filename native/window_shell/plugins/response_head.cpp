@@ -6,7 +6,6 @@
 #include "window_shell/plugins/text_encoding.h"
 
 namespace quarn::shell {
-namespace {}  // namespace
 
 void ResponseHead::add_line(std::string_view line) {
   if (line.starts_with("HTTP/")) return start_response(trim_http_whitespace(line));
