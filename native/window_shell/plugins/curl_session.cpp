@@ -80,7 +80,7 @@ const std::optional<std::string>& CurlSession::jar_path() {
   return jar_;
 }
 
-void CurlSession::attach_shared_store(CURL* easy) {
+void CurlSession::attach_shared_store(CURL* easy, JarOnEnd on_end) {
   if (share_ != nullptr) curl_easy_setopt(easy, CURLOPT_SHARE, share_);
   std::lock_guard guard(jar_mutex_);
   if (const auto& jar = jar_path()) {
@@ -92,7 +92,7 @@ void CurlSession::attach_shared_store(CURL* easy) {
       jar_loaded_ = true;
     }
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(easy, CURLOPT_COOKIEJAR, jar->c_str());
+    curl_easy_setopt(easy, CURLOPT_COOKIEJAR, on_end == JarOnEnd::write ? jar->c_str() : nullptr);
   } else {
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   }
@@ -100,10 +100,12 @@ void CurlSession::attach_shared_store(CURL* easy) {
 
 void CurlSession::configure(CURL* easy, const std::string& url, CookieStore store) {
   if (store == CookieStore::shared) {
-    attach_shared_store(easy);
+    attach_shared_store(easy, JarOnEnd::write);
   } else {
-    // A handle that served a shared hop before leaves the shared store here.
+    // A handle that served a shared hop before leaves the shared store here, and must not write
+    // its own store over the jar when it ends.
     curl_easy_setopt(easy, CURLOPT_SHARE, nullptr);
+    curl_easy_setopt(easy, CURLOPT_COOKIEJAR, nullptr);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   }
   const ProxySettings proxy = proxy_settings_for(url, environment_);
@@ -118,7 +120,7 @@ std::vector<StoredCookie> CurlSession::cookies_for(const std::string& url) {
   const EasyHandle easy(curl_easy_init());
   auto parsed = parse_url(url);
   if (!easy || !parsed) return stored;
-  attach_shared_store(easy.get());
+  attach_shared_store(easy.get(), JarOnEnd::leave);
   for (const auto& line : cookie_list(easy.get())) {
     if (auto cookie = parse_stored_cookie(line)) stored.push_back(std::move(*cookie));
   }
@@ -135,7 +137,7 @@ void CurlSession::keep_cookies_of(CURL* easy) {
   if (lines.empty()) return;
   const EasyHandle shared(curl_easy_init());
   if (!shared) return;
-  attach_shared_store(shared.get());
+  attach_shared_store(shared.get(), JarOnEnd::write);
   // A listed cookie replaces the one of its name, domain and path; an expired one removes it.
   for (const auto& line : lines) curl_easy_setopt(shared.get(), CURLOPT_COOKIELIST, line.c_str());
   // Ending the handle writes the jar.

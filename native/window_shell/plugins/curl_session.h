@@ -47,7 +47,10 @@ class CurlSession {
 
  private:
   // Attaches the shared store and the jar; a jar not read yet is read at once.
-  void attach_shared_store(CURL* easy);
+  // Whether the handle writes the whole store back to the jar file when it ends: a handle that only
+  // reads the store has nothing to write.
+  enum class JarOnEnd { write, leave };
+  void attach_shared_store(CURL* easy, JarOnEnd on_end);
 
   static void lock(CURL* handle, curl_lock_data data, curl_lock_access access, void* self);
   static void unlock(CURL* handle, curl_lock_data data, void* self);
