@@ -1,3 +1,4 @@
+import { windowRange } from "@/ui/windowed-list";
 import { ROW_PITCH_PX } from "./tree-parts";
 
 /** A fixed tree row's own height; `ROW_PITCH_PX` adds the gap after it. */
@@ -93,8 +94,8 @@ export function collectionsToDraw(layout: BranchLayout, span: Span, pinned: read
 /** The drafts and requests of one collection that the span meets, beside a pinned one. */
 export function childRowsToDraw(layout: BranchLayout, index: number, childRows: number, span: Span, pinned: number | null): IndexRange[] {
   const base = (layout.tops[index] ?? 0) + ROW_PX;
-  const clamp = (row: number) => Math.min(childRows, Math.max(0, row));
-  const ranges = [{ from: clamp(Math.floor((span.from - base) / ROW_PITCH_PX)), to: clamp(Math.ceil((span.to - base) / ROW_PITCH_PX)) }];
+  const near = windowRange(span.from - base, span.to - base, ROW_PITCH_PX, childRows, 0);
+  const ranges = [{ from: near.start, to: near.end }];
   if (pinned !== null && pinned >= 0 && pinned < childRows) ranges.push({ from: pinned, to: pinned + 1 });
   return mergedRanges(ranges);
 }

@@ -99,10 +99,17 @@ export function createBranchWindow(lists: SidebarListsStore, workspaceId: string
     return laid;
   }
 
-  /** The pinned rows: by collection index, the child row or null for the collection's own row. */
+  let pins: { at: Laid; keys: readonly (string | null)[]; rows: Map<number, number | null> } | null = null;
+
+  /**
+   * The pinned rows: by collection index, the child row or null for the collection's own row.
+   * Kept until the layout or the keys change, as every drawn collection asks at every change of the stores.
+   */
   function pinned(at: Laid): Map<number, number | null> {
+    const keys = [focusedKey, awaitedFocusKey()];
+    if (pins && pins.at === at && pins.keys.every((key, index) => key === keys[index])) return pins.rows;
     const rows = new Map<number, number | null>();
-    for (const key of [focusedKey, awaitedFocusKey()]) {
+    for (const key of keys) {
       const item = key ? treeItemOfFocusKey(key) : null;
       const index = item ? at.indexOf.get(item.collectionId) : undefined;
       if (!item || index === undefined) continue;
@@ -114,6 +121,7 @@ export function createBranchWindow(lists: SidebarListsStore, workspaceId: string
       }
       if (!rows.has(index) || child !== null) rows.set(index, child);
     }
+    pins = { at, keys, rows };
     return rows;
   }
 
