@@ -1,3 +1,5 @@
+import { isJsonObject } from "./json-values";
+
 /**
  * JSON text with object keys in ascending UTF-16 order and no white space, so that two
  * values compare equal exactly when their texts do.
@@ -14,10 +16,6 @@ export function canonicalJson(value: unknown): string {
   return JSON.stringify(value) ?? "null";
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /**
  * Whether the two values have the same `canonicalJson`, found without writing either: the change
  * check runs after every key, and a body of megabytes written out twice per key held the page.
@@ -28,8 +26,8 @@ export function sameCanonicalJson(a: unknown, b: unknown): boolean {
   if (Array.isArray(a) || Array.isArray(b)) {
     return Array.isArray(a) && Array.isArray(b) && a.length === b.length && a.every((entry, index) => sameCanonicalJson(entry, b[index]));
   }
-  if (isRecord(a) || isRecord(b)) {
-    if (!isRecord(a) || !isRecord(b)) return false;
+  if (isJsonObject(a) || isJsonObject(b)) {
+    if (!isJsonObject(a) || !isJsonObject(b)) return false;
     const keys = Object.keys(a);
     const otherKeys = new Set(Object.keys(b));
     return keys.length === otherKeys.size && keys.every((key) => otherKeys.has(key) && sameCanonicalJson(a[key], b[key]));
