@@ -1,7 +1,6 @@
 import { readListOf, readObject, readText, type StoredObject } from "@/shared/storage/field-readers";
 import type { FieldReader } from "@/shared/storage/persisted-store";
 import type { StorageWriteOutcome, TextStorage } from "@/shared/storage/text-storage";
-import type { EditorSnapshot } from "./editor-snapshot";
 import type { EditorStatusKey } from "./editor-status-store";
 import type { NotKeptMarks, RequestBuffer, RequestDraft, RequestDraftsState } from "./request-drafts-store";
 import { readEditorSnapshot } from "./stored-snapshot";
@@ -27,40 +26,34 @@ function hasTexts(value: StoredObject, keys: string[]): boolean {
 
 const readUpdatedAt = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 
-/** A stored object with these text fields and a snapshot that can be read. */
-function readWithSnapshot(value: unknown, texts: string[]): { stored: StoredObject; snapshot: EditorSnapshot } | undefined {
+/** What a stored draft and a stored edit buffer both hold, beside the ids of their own. */
+type EntryPlacement = Pick<RequestDraft, "workspaceId" | "collectionId" | "updatedAt" | "snapshot">;
+
+/** A stored object with these text fields and a snapshot that can be read, and its placement. */
+function readWithSnapshot(value: unknown, texts: string[]): { stored: StoredObject; placement: EntryPlacement } | undefined {
   const stored = readObject(value);
-  if (!stored || !hasTexts(stored, texts)) return undefined;
+  if (!stored || !hasTexts(stored, ["workspaceId", "collectionId", ...texts])) return undefined;
   const snapshot = readEditorSnapshot(stored.snapshot);
-  return snapshot ? { stored, snapshot } : undefined;
+  if (!snapshot) return undefined;
+  const placement = {
+    workspaceId: stored.workspaceId as string,
+    collectionId: stored.collectionId as string,
+    updatedAt: readUpdatedAt(stored.updatedAt),
+    snapshot,
+  };
+  return { stored, placement };
 }
 
 const readDraft: FieldReader<RequestDraft> = (value) => {
-  const read = readWithSnapshot(value, ["id", "workspaceId", "collectionId"]);
-  if (!read) return undefined;
-  const { stored, snapshot } = read;
-  return {
-    id: stored.id as string,
-    workspaceId: stored.workspaceId as string,
-    collectionId: stored.collectionId as string,
-    updatedAt: readUpdatedAt(stored.updatedAt),
-    snapshot,
-  };
+  const read = readWithSnapshot(value, ["id"]);
+  return read && { id: read.stored.id as string, ...read.placement };
 };
 
 const readBuffer: FieldReader<RequestBuffer> = (value) => {
-  const read = readWithSnapshot(value, ["key", "workspaceId", "collectionId", "requestId"]);
+  const read = readWithSnapshot(value, ["key", "requestId"]);
   if (!read) return undefined;
-  const { stored, snapshot } = read;
-  return {
-    key: stored.key as string,
-    workspaceId: stored.workspaceId as string,
-    collectionId: stored.collectionId as string,
-    requestId: stored.requestId as string,
-    updatedAt: readUpdatedAt(stored.updatedAt),
-    snapshot,
-    pendingEdits: stored.pendingEdits === true,
-  };
+  const { stored, placement } = read;
+  return { key: stored.key as string, requestId: stored.requestId as string, ...placement, pendingEdits: stored.pendingEdits === true };
 };
 
 function parsed(text: string | null): unknown {
