@@ -69,6 +69,21 @@ describe("HeldWrites", () => {
     expect(phases).toEqual(["holding", "written-again"]);
   });
 
+  it("does not say the kept changes were written when the engine refuses one of them once space is back", () => {
+    const { gate, disk, phases } = recordingGate();
+    gate.setFreeBytes(0);
+    gate.write("drafts", "fits");
+    gate.write("large", "refuse: over the quota");
+    gate.setFreeBytes(100 * MiB);
+    expect(Object.fromEntries(disk)).toEqual({ drafts: "fits" });
+    expect(phases).toEqual(["holding", "writing"]);
+    // The next time the disk fills and empties, with every kept write made, it is said again.
+    gate.setFreeBytes(0);
+    gate.write("drafts", "again");
+    gate.setFreeBytes(100 * MiB);
+    expect(phases).toEqual(["holding", "writing", "holding", "written-again"]);
+  });
+
   it("writes at once what fits of the held texts and keeps the rest for a larger figure", () => {
     const { gate, disk, phases } = recordingGate();
     gate.setFreeBytes(0);

@@ -42,6 +42,8 @@ export class HeldWrites {
   /** Newest text per key, null for a removal; in the order the keys were first held. */
   private readonly held = new Map<string, string | null>();
   private phase: DiskSpacePhase = "writing";
+  /** A held text that the engine refused once space was back: "written-again" would not be true. */
+  private heldWriteRefused = false;
 
   constructor(
     private readonly area: GatedArea,
@@ -55,7 +57,7 @@ export class HeldWrites {
       if (!this.fits(text === null ? 0 : diskBytesOfWrite(text))) continue;
       this.held.delete(key);
       if (text === null) this.area.remove(key);
-      else this.area.write(key, text);
+      else if (this.area.write(key, text) === "refused") this.heldWriteRefused = true;
     }
     this.updatePhase();
   }
@@ -97,8 +99,10 @@ export class HeldWrites {
 
   private updatePhase(): void {
     const holding = this.held.size > 0 || !this.fits(0);
-    const next: DiskSpacePhase = holding ? "holding" : this.phase === "holding" ? "written-again" : this.phase;
+    const released: DiskSpacePhase = this.heldWriteRefused ? "writing" : "written-again";
+    const next: DiskSpacePhase = holding ? "holding" : this.phase === "holding" ? released : this.phase;
     if (next === this.phase) return;
+    if (next === "holding") this.heldWriteRefused = false;
     this.phase = next;
     this.onPhase(next);
   }
